@@ -1,0 +1,145 @@
+#include "codepage.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
+namespace win16 {
+
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string localeCodeset() {
+    locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (loc == static_cast<locale_t>(nullptr)) return {};
+    std::string codeset = nl_langinfo_l(CODESET, loc);
+    freelocale(loc);
+    return codeset;
+}
+
+// One iconv descriptor, opened on first use and kept per thread (iconv_t is not thread-safe).
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    std::optional<std::string> convert(std::string_view in) {
+        if (!ok()) return std::nullopt;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        std::string out(in.size() * 3 + 4, '\0');
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        char* dst = out.data();
+        std::size_t dstLeft = out.size();
+        if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+        if (iconv(cd_, nullptr, nullptr, &dst, &dstLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+        out.resize(out.size() - dstLeft);
+        return out;
+    }
+
+private:
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t cd_;
+};
+
+} // namespace
+
+CodePage ChooseCodePage(const char* env, std::string_view codeset) {
+    if (env != nullptr) {
+        const std::string_view value(env);
+        if (value == "932") return CodePage::ShiftJis;
+        if (value == "65001") return CodePage::Utf8;
+    }
+    const std::string name = upper(codeset);
+    if (name == "SHIFT_JIS" || name == "SHIFT-JIS" || name == "SJIS" || name == "CP932" ||
+        name == "WINDOWS-31J" || name == "MS_KANJI")
+        return CodePage::ShiftJis;
+    return CodePage::Utf8;
+}
+
+CodePage ActiveCodePage() {
+    static const CodePage active = ChooseCodePage(std::getenv("ZARVO_CODEPAGE"), localeCodeset());
+    return active;
+}
+
+bool IsLeadByte(CodePage cp, BYTE ch) {
+    if (cp != CodePage::ShiftJis) return false;
+    return (ch >= 0x81 && ch <= 0x9F) || (ch >= 0xE0 && ch <= 0xFC);
+}
+
+std::size_t CharSize(CodePage cp, std::string_view text, std::size_t pos) {
+    if (pos + 1 < text.size() && IsLeadByte(cp, static_cast<BYTE>(text[pos]))) return 2;
+    return 1;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t len = 0;
+        char32_t cpv = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cpv = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cpv = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cpv = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > text.size()) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cpv = (cpv << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF.
+        if ((len == 3 && cpv < 0x800) || (len == 4 && (cpv < 0x10000 || cpv > 0x10FFFF)) ||
+            (cpv >= 0xD800 && cpv <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::optional<std::string> ToUtf8(std::string_view text, CodePage cp) {
+    if (cp == CodePage::Utf8) {
+        if (!IsValidUtf8(text)) return std::nullopt;
+        return std::string(text);
+    }
+    thread_local Converter toUtf8("UTF-8", "CP932");
+    return toUtf8.convert(text);
+}
+
+std::optional<std::string> FromUtf8(std::string_view utf8, CodePage cp) {
+    if (cp == CodePage::Utf8) {
+        if (!IsValidUtf8(utf8)) return std::nullopt;
+        return std::string(utf8);
+    }
+    thread_local Converter fromUtf8("CP932", "UTF-8");
+    return fromUtf8.convert(utf8);
+}
+
+UINT GetACP() { return static_cast<UINT>(ActiveCodePage()); }
+
+BOOL IsDBCSLeadByte(BYTE ch) { return IsLeadByte(ActiveCodePage(), ch) ? TRUE : FALSE; }
+
+} // namespace win16

@@ -1,0 +1,124 @@
+// The Windows 3.1 services (KERNEL, USER, SHELL) that the program uses, implemented for Linux.
+// Names, parameter orders and results are those of the services they stand in for; texts are
+// NUL-terminated byte strings in the active code page.
+#pragma once
+
+#include <cstdint>
+
+namespace win16 {
+
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = unsigned int;
+using BOOL = int;
+using LONG = std::int32_t;
+using WPARAM = WORD;
+using LPARAM = LONG;
+using LRESULT = LONG;
+using LPSTR = char*;
+using LPCSTR = const char*;
+
+inline constexpr BOOL TRUE = 1;
+inline constexpr BOOL FALSE = 0;
+
+// Handles are small numbers, as on the original platform; 0 is no handle.
+enum class HWND : WORD {};
+enum class HDROP : WORD {};
+enum class HICON : WORD {};
+enum class HINSTANCE : WORD {};
+// A window procedure value: an opaque callable (a "thunk"), 32 bits like a far code address.
+enum class WNDPROC : LONG {};
+
+struct POINT {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    friend bool operator==(const POINT&, const POINT&) = default;
+};
+
+struct MSG {
+    HWND hwnd{};
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+
+// Window messages and indexes.
+inline constexpr UINT WM_NULL = 0x0000;
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_MOVE = 0x0003;
+inline constexpr UINT WM_ACTIVATE = 0x0006;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_QUIT = 0x0012;
+inline constexpr UINT WM_SHOWWINDOW = 0x0018;
+inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_DROPFILES = 0x0233;
+inline constexpr UINT WM_USER = 0x0400;
+inline constexpr WORD WA_INACTIVE = 0;
+inline constexpr WORD WA_ACTIVE = 1;
+inline constexpr WORD WA_CLICKACTIVE = 2;
+inline constexpr int GWL_WNDPROC = -4;
+inline constexpr UINT PM_NOREMOVE = 0;
+inline constexpr UINT PM_REMOVE = 1;
+
+// Show states.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOW = 5;
+
+// ShellExecute results of 32 or less.
+inline constexpr UINT SE_ERR_OOM = 0; // "out of memory or resources"
+inline constexpr UINT SE_ERR_FNF = 2;
+inline constexpr UINT SE_ERR_PNF = 3;
+inline constexpr UINT SE_ERR_ACCESSDENIED = 5;
+inline constexpr UINT SE_ERR_NOMEM = 8;
+inline constexpr UINT SE_ERR_SHARE = 26;
+inline constexpr UINT SE_ERR_ASSOCINCOMPLETE = 27;
+inline constexpr UINT SE_ERR_NOASSOC = 31;
+
+// Message box styles and results.
+inline constexpr UINT MB_OK = 0x0000;
+inline constexpr UINT MB_ICONHAND = 0x0010;
+inline constexpr UINT MB_ICONERROR = MB_ICONHAND;
+inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
+inline constexpr int IDOK = 1;
+
+// System metrics.
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CXICON = 11;
+inline constexpr int SM_CYICON = 12;
+
+// ---- KERNEL --------------------------------------------------------------------------------------
+// Code page of "ANSI" texts: 932 (Shift-JIS) or 65001 (UTF-8); see codepage.h.
+UINT GetACP();
+BOOL IsDBCSLeadByte(BYTE ch);
+
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size,
+                            LPCSTR file);
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size);
+HINSTANCE GetModuleHandle(LPCSTR module);
+
+// ---- USER ----------------------------------------------------------------------------------------
+LONG GetWindowLong(HWND hwnd, int index);
+LONG SetWindowLong(HWND hwnd, int index, LONG value);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
+LRESULT DispatchMessage(const MSG* msg);
+BOOL IsWindow(HWND hwnd);
+int GetSystemMetrics(int index);
+
+// ---- SHELL ---------------------------------------------------------------------------------------
+HINSTANCE ShellExecute(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                       int show);
+HICON ExtractIcon(HINSTANCE instance, LPCSTR file, UINT index);
+BOOL DestroyIcon(HICON icon);
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
+BOOL DragQueryPoint(HDROP drop, POINT* point);
+void DragFinish(HDROP drop);
+
+} // namespace win16

@@ -1,0 +1,35 @@
+#include "settings.h"
+
+#include "sysutils.h"
+#include "win16.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zarvo {
+
+std::string SettingsFile() {
+    std::array<char, 4096> path{};
+    win16::GetModuleFileName(win16::HINSTANCE{}, path.data(), static_cast<int>(path.size()));
+    return vcl::ChangeFileExt(path.data(), ".ini");
+}
+
+void ReadSettingInto(std::string_view section, std::string_view key, std::string& destination, int room) {
+    const std::string file = SettingsFile();
+    const SettingName sectionName = section;
+    const SettingName keyName = key;
+    std::array<char, 256> buffer{};
+    win16::GetPrivateProfileString(sectionName.c_str(), keyName.c_str(), "", buffer.data(),
+                                   std::clamp(room, 1, static_cast<int>(buffer.size())), file.c_str());
+    destination = buffer.data();
+}
+
+void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string file = SettingsFile();
+    const SettingName sectionName = section;
+    const SettingName keyName = key;
+    const SettingValue text = value;
+    win16::WritePrivateProfileString(sectionName.c_str(), keyName.c_str(), text.c_str(), file.c_str());
+}
+
+} // namespace zarvo

@@ -1,0 +1,30 @@
+// The settings file beside the program: one key read or written per call, through the system's
+// profile functions. Nothing is kept between calls; the file's path is derived at every call.
+#pragma once
+
+#include "short_string.h"
+
+#include <string>
+#include <string_view>
+
+namespace zarvo {
+
+// The program's own path with its extension replaced by ".ini".
+std::string SettingsFile();
+
+// Reads section/key into a buffer of `room` bytes (1 to 256, NUL included), so at most room - 1
+// bytes of the stored value arrive; the destination's capacity then cuts further. A missing file,
+// section or key gives the empty text.
+void ReadSettingInto(std::string_view section, std::string_view key, std::string& destination, int room);
+
+template <std::size_t Capacity>
+void ReadSetting(std::string_view section, std::string_view key, ShortString<Capacity>& destination, int room) {
+    std::string value;
+    ReadSettingInto(section, key, value, room);
+    destination = value;
+}
+
+// Writes key=value into the section; an empty value writes an empty entry. Failures are not reported.
+void WriteSetting(std::string_view section, std::string_view key, std::string_view value);
+
+} // namespace zarvo

@@ -1,0 +1,63 @@
+// Texts of the application state: 0 up to Capacity bytes. Assigning a longer text keeps its first
+// Capacity bytes, also when the cut falls inside a double-byte character.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zarvo {
+
+template <std::size_t Capacity>
+class ShortString {
+    static_assert(Capacity >= 1 && Capacity <= 255, "a short string holds at most 255 bytes");
+
+public:
+    static constexpr std::size_t capacity = Capacity;
+
+    ShortString() = default;
+    ShortString(std::string_view text) { assign(text); } // NOLINT: assignment converts, as it cuts
+    ShortString(const char* text) : ShortString(std::string_view(text)) {}
+    ShortString(const std::string& text) : ShortString(std::string_view(text)) {}
+    template <std::size_t Other>
+    ShortString(const ShortString<Other>& other) : ShortString(other.view()) {}
+
+    ShortString& operator=(std::string_view text) {
+        assign(text);
+        return *this;
+    }
+
+    std::string_view view() const { return {data_.data(), length_}; }
+    operator std::string_view() const { return view(); }
+    std::string str() const { return std::string(view()); }
+    // A NUL-terminated copy, as the system calls take it.
+    const char* c_str() const { return data_.data(); }
+    std::size_t size() const { return length_; }
+    bool empty() const { return length_ == 0; }
+
+    friend bool operator==(const ShortString& a, std::string_view b) { return a.view() == b; }
+
+private:
+    void assign(std::string_view text) {
+        length_ = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
+        text.copy(data_.data(), length_);
+        data_[length_] = '\0';
+    }
+
+    std::uint8_t length_ = 0;
+    std::array<char, Capacity + 1> data_{};
+};
+
+// File names, program paths and folders. The original platform's 78-byte paths would cut ordinary
+// Linux paths, so they hold 255 bytes here, the size of a setting value.
+inline constexpr std::size_t FileNameCapacity = 255;
+using FileNameString = ShortString<FileNameCapacity>;
+using TitleString = ShortString<30>;
+using ExtensionKey = ShortString<4>;
+// Section and key names of the settings file.
+using SettingName = ShortString<11>;
+using SettingValue = ShortString<255>;
+
+} // namespace zarvo

@@ -1,0 +1,49 @@
+// Started by the tests in place of a real program: appends one record of what it received to the
+// file named by $ZARVO_RECORD, then reports whether its standard input, descriptors and session are
+// as a fully detached child's should be.
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int openDescriptors() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (const dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') ++count;
+        closedir(dir);
+    }
+    return count - 1; // the directory stream itself
+}
+
+bool stdinIsDevNull() {
+    struct stat in {}, null {};
+    return fstat(0, &in) == 0 && stat("/dev/null", &null) == 0 && in.st_rdev == null.st_rdev &&
+           S_ISCHR(in.st_mode);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* target = std::getenv("ZARVO_RECORD");
+    if (target == nullptr) return 2;
+    std::string record = "argc=" + std::to_string(argc - 1) + "\n";
+    for (int i = 1; i < argc; ++i) record += "arg=" + std::string(argv[i]) + "\x1e\n";
+    char cwd[4096] = {};
+    if (getcwd(cwd, sizeof cwd) == nullptr) cwd[0] = '\0';
+    record += "cwd=" + std::string(cwd) + "\n";
+    record += "stdin_devnull=" + std::to_string(stdinIsDevNull()) + "\n";
+    record += "fds=" + std::to_string(openDescriptors()) + "\n";
+    record += "session_leader=" + std::to_string(getsid(0) == getpid()) + "\n";
+    record += "end\n";
+    const int fd = open(target, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) return 3;
+    const bool ok = write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
+    close(fd);
+    return ok ? 0 : 4;
+}
