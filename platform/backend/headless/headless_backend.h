@@ -1,0 +1,97 @@
+// A backend without windows, for tests: it keeps what would be on the screen, answers modal boxes,
+// file dialogs and pop-up menus from a script and records each of them, and lets a test click, type,
+// activate and close as a user would.
+#pragma once
+
+#include "backend.h"
+#include "win16.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vcl {
+class TControl;
+class TEdit;
+class TForm;
+class TMenuItem;
+class TPopupMenu;
+} // namespace vcl
+
+namespace vcl::headless {
+
+struct MessageBoxRecord {
+    std::string text;
+    std::string caption;
+    win16::UINT style = 0;
+};
+
+struct PopupRecord {
+    const TPopupMenu* menu = nullptr;
+    int x = 0;
+    int y = 0;
+};
+
+struct FileDialogRecord {
+    std::string filter;
+    int filterIndex = 0;
+    std::string defaultExt;
+    std::string startFileName;
+};
+
+class HeadlessBackend : public Backend {
+public:
+    // ---- the script ----
+    // The next file dialog chooses `fileName`, or is cancelled with nothing. Unscripted dialogs cancel.
+    void AnswerFileDialog(std::optional<std::string> fileName) { fileAnswers_.push_back(std::move(fileName)); }
+    // The next pop-up menu chooses `item`, or is dismissed with null. Unscripted menus are dismissed.
+    void ChooseInPopup(TMenuItem* item) { popupAnswers_.push_back(item); }
+
+    // ---- what happened ----
+    std::vector<MessageBoxRecord> messageBoxes;
+    std::vector<PopupRecord> popups;
+    std::vector<FileDialogRecord> fileDialogs;
+    std::optional<int> haltCode;
+    // Shown forms, the front one last.
+    const std::vector<TForm*>& VisibleForms() const { return visible_; }
+    TForm* ActiveForm() const { return active_; }
+    int ShowCount(const TForm& form) const;
+
+    // ---- a user ----
+    void Click(TControl& control);
+    void Type(TEdit& edit, std::string text);
+    // Activation as the desktop gives it: the previously active form hears of its deactivation first.
+    void Activate(TForm& form);
+    void Deactivate();
+    // The close command of the window's system menu.
+    void Close(TForm& form);
+    // Enter: the focused button, else the form's default button. Escape: the cancel button.
+    void PressEnter(TForm& form);
+    void PressEscape(TForm& form);
+    // Dispatches the posted messages.
+    void ProcessMessages();
+
+    // ---- Backend ----
+    void ShowForm(TForm& form) override;
+    void HideForm(TForm& form) override;
+    void Changed(TControl&, Change) override {}
+    void FormDestroyed(TForm& form) override;
+    void Run(TApplication& application) override;
+    void Terminate() override { terminated_ = true; }
+    void Halt(int code) override;
+    int MessageBox(std::string_view text, std::string_view caption, win16::UINT style) override;
+    std::optional<std::string> OpenFileDialog(const TOpenDialog& dialog) override;
+    TMenuItem* PopupMenu(TPopupMenu& menu, int x, int y) override;
+
+private:
+    std::vector<TForm*> visible_;
+    std::vector<const TForm*> shows_;
+    TForm* active_ = nullptr;
+    std::deque<std::optional<std::string>> fileAnswers_;
+    std::deque<TMenuItem*> popupAnswers_;
+    bool terminated_ = false;
+    int modalDepth_ = 0;
+};
+
+} // namespace vcl::headless
