@@ -18,6 +18,7 @@ using TColor = std::uint32_t;
 inline constexpr TColor clBlack = 0xFF000000;
 inline constexpr TColor clWhite = 0xFFFFFFFF;
 inline constexpr TColor clNone = 0x00000000;
+inline constexpr TColor clBtnFace = 0xFFC0C0C0;
 
 struct TFont {
     std::string Name = "System";

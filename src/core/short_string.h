@@ -24,11 +24,6 @@ public:
     template <std::size_t Other>
     ShortString(const ShortString<Other>& other) : ShortString(other.view()) {}
 
-    ShortString& operator=(std::string_view text) {
-        assign(text);
-        return *this;
-    }
-
     std::string_view view() const { return {data_.data(), length_}; }
     operator std::string_view() const { return view(); }
     std::string str() const { return std::string(view()); }

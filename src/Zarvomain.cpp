@@ -1,0 +1,198 @@
+#include "Zarvomain.h"
+
+#include "about.h"
+#include "app_state.h"
+#include "launch.h"
+#include "settings.h"
+#include "setexec.h"
+#include "Setini.h"
+#include "sysutils.h"
+
+#include <array>
+
+using namespace vcl;
+using zarvo::State;
+
+namespace {
+
+constexpr int ButtonSize = 37;
+
+TBitBtn* makeButton(TForm1* form, const char* name, int left) {
+    auto* button = Create<TBitBtn>(form);
+    button->SetName(name);
+    button->SetParent(form);
+    button->SetBounds(left, 0, ButtonSize, ButtonSize);
+    return button;
+}
+
+TMenuItem* makeItem(TForm1* form, const char* name, std::string_view caption, void (TForm1::*handler)(TObject*)) {
+    auto* item = Create<TMenuItem>(form);
+    item->SetName(name);
+    item->SetCaption(Ansi(caption));
+    item->OnClick = Bind(form, handler);
+    form->PopupMenu1->Add(item);
+    return item;
+}
+
+// A stored position: the low 16 bits of the decimal text, as the bar's coordinates are 16-bit.
+int positionFrom(std::string_view text) { return static_cast<std::int16_t>(StrToInt(text)); }
+
+} // namespace
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+    SetName("Form1");
+    SetCaption("Zarvo for Win");
+    SetBorderStyle(TFormBorderStyle::bsDialog);
+    SetFormStyle(TFormStyle::fsStayOnTop);
+    SetBounds(35, 466, 0, 0);
+    SetClientSize(185, 36);
+    SetHint(Ansi("ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟしてください"));
+    SetShowHint(true);
+    OnActivate = Bind(this, &TForm1::FormActivate);
+
+    PopupMenu1 = Create<TPopupMenu>(this);
+    PopupMenu1->SetName("PopupMenu1");
+    PopupMenu1->SetAlignment(TPopupAlignment::paRight);
+    PopupMenu1->SetAutoPopup(false);
+    K1 = makeItem(this, "K1", "設定", &TForm1::K1Click);
+    K4 = makeItem(this, "K4", "タイトルバー", &TForm1::K4Click);
+    k5 = makeItem(this, "k5", "ランチャ－１設定", &TForm1::k5Click);
+    K6 = makeItem(this, "K6", "ランチャ－２設定", &TForm1::K6Click);
+    K7 = makeItem(this, "K7", "ランチャ－３設定", &TForm1::K7Click);
+    K8 = makeItem(this, "K8", "ランチャ－４設定", &TForm1::K8Click);
+    K2 = makeItem(this, "K2", "バージョン表示", &TForm1::K2Click);
+    K3 = makeItem(this, "K3", "終了", &TForm1::K3Click);
+
+    BitBtn1 = makeButton(this, "BitBtn1", 0);
+    BitBtn1->SetHint(Ansi("各種設定"));
+    BitBtn1->SetDefault(true);
+    BitBtn1->OnClick = Bind(this, &TForm1::BitBtn1Click);
+    button1 = makeButton(this, "button1", 37);
+    button1->SetCaption("1");
+    button1->OnClick = Bind(this, &TForm1::button1Click);
+    button2 = makeButton(this, "button2", 74);
+    button2->SetCaption("2");
+    button2->OnClick = Bind(this, &TForm1::button2Click);
+    button3 = makeButton(this, "button3", 111);
+    button3->SetCaption("3");
+    button3->OnClick = Bind(this, &TForm1::button3Click);
+    button4 = makeButton(this, "button4", 148);
+    button4->SetCaption("4");
+    button4->OnClick = Bind(this, &TForm1::button4Click);
+}
+
+TBitBtn* TForm1::LauncherButton(int slot) const {
+    const std::array<TBitBtn*, 4> buttons{button1, button2, button3, button4};
+    return buttons.at(static_cast<std::size_t>(slot - 1));
+}
+
+// ---- first activation ---------------------------------------------------------------------------
+
+void TForm1::FormActivate(TObject* /*Sender*/) {
+    if (SettingsLoaded || setUpTried_) return;
+    setUpTried_ = true;
+    LoadSettings();
+    SettingsLoaded = true;
+}
+
+void TForm1::LoadSettings() {
+    RefreshSlotIcon(0);
+
+    // A room of one byte keeps no byte of the value, so the bar always starts on top.
+    zarvo::FileNameString text;
+    zarvo::ReadSetting("CONFIG", "ONTOP", text, 1);
+    SetFormStyle(text == "0" ? TFormStyle::fsNormal : TFormStyle::fsStayOnTop);
+
+    zarvo::ReadSetting("CONFIG", "TOP", text, 10);
+    SetTop(text.empty() ? -26 : positionFrom(text));
+    zarvo::ReadSetting("CONFIG", "LEFT", text, 10);
+    SetLeft(text.empty() ? -3 : positionFrom(text));
+
+    zarvo::ReadSetting("CONFIG", "EDITER", text, 256);
+    State().EditorPath = text.empty() ? std::string_view("NOTEPAD.EXE") : text.view();
+
+    for (int n = 1; n <= zarvo::LauncherSlots; ++n) {
+        const std::string section = "RUN" + IntToStr(n);
+        zarvo::TitleString title;
+        zarvo::ReadSetting(section, "Title", title, 31);
+        zarvo::ReadSetting(section, "File", State().LaunchFiles[n], 256);
+        const bool assigned = !State().LaunchFiles[n].empty();
+        LauncherButton(n)->SetShowHint(assigned);
+        if (assigned) LauncherButton(n)->SetHint(title.str());
+        RefreshSlotIcon(static_cast<std::uint8_t>(n));
+    }
+}
+
+// ---- the settings menu --------------------------------------------------------------------------
+
+void TForm1::BitBtn1Click(TObject* /*Sender*/) { PopupMenu1->Popup(Left() + 10, Top() + 40); }
+
+void TForm1::K1Click(TObject* /*Sender*/) {
+    State().BtnRightDlg1->Edit1->SetText(State().EditorPath.str());
+    State().BtnRightDlg1->Show();
+}
+
+void TForm1::K2Click(TObject* /*Sender*/) { State().AboutBox->Show(); }
+
+void TForm1::K3Click(TObject* /*Sender*/) { Application->Halt(0); }
+
+void TForm1::K4Click(TObject* /*Sender*/) {
+    SetTop(Top() == -26 && Left() == -3 ? 0 : -26);
+    SetLeft(-3);
+}
+
+void TForm1::OpenLauncherEntry(int slot, std::string_view caption) {
+    State().CurrentSlot = static_cast<std::uint8_t>(slot);
+    OpenEntryDialog(Ansi(caption), LauncherButton(slot)->Hint(), State().LaunchFiles[slot], EntryKind::LauncherSlot);
+}
+
+void TForm1::k5Click(TObject* /*Sender*/) { OpenLauncherEntry(1, "ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定"); }
+void TForm1::K6Click(TObject* /*Sender*/) { OpenLauncherEntry(2, "ﾗﾝﾁｬｰﾎﾞﾀﾝ2設定"); }
+void TForm1::K7Click(TObject* /*Sender*/) { OpenLauncherEntry(3, "ﾗﾝﾁｬｰﾎﾞﾀﾝ3設定"); }
+void TForm1::K8Click(TObject* /*Sender*/) { OpenLauncherEntry(4, "ﾗﾝﾁｬｰﾎﾞﾀﾝ4設定"); }
+
+// ---- the launcher buttons -----------------------------------------------------------------------
+
+void TForm1::LaunchSlot(int slot) {
+    const zarvo::FileNameString& file = State().LaunchFiles[slot];
+    if (file.empty()) {
+        ShowMessage(Ansi("未指定のランチャーボタンです"));
+        return;
+    }
+    zarvo::LaunchProgram(file, "", zarvo::FolderOf(file), win16::SW_SHOW);
+}
+
+void TForm1::button1Click(TObject* /*Sender*/) { LaunchSlot(1); }
+void TForm1::button2Click(TObject* /*Sender*/) { LaunchSlot(2); }
+void TForm1::button3Click(TObject* /*Sender*/) { LaunchSlot(3); }
+void TForm1::button4Click(TObject* /*Sender*/) { LaunchSlot(4); }
+
+// ---- button icons -------------------------------------------------------------------------------
+
+void RefreshSlotIcon(std::uint8_t slot) {
+    TForm1& bar = *State().Form1;
+    TBitBtn* button = slot == 0 ? bar.BitBtn1 : bar.LauncherButton(slot);
+    if (slot != 0 && State().LaunchFiles[slot].empty()) {
+        button->SetCaption(IntToStr(slot));
+        return;
+    }
+
+    TIcon icon;
+    std::string file;
+    if (slot == 0) {
+        std::array<char, 4096> self{};
+        win16::GetModuleFileName(win16::HINSTANCE{}, self.data(), static_cast<int>(self.size()));
+        file = self.data();
+    } else {
+        file = State().LaunchFiles[slot].str();
+    }
+    const win16::HICON handle = win16::ExtractIcon(win16::GetModuleHandle(nullptr), file.c_str(), 0);
+    if (static_cast<win16::WORD>(handle) > 1) icon.SetHandle(handle);
+
+    if (slot != 0) button->SetCaption("");
+    button->Glyph().SetHeight(icon.Height());
+    button->Glyph().SetWidth(icon.Width());
+    // Drawn from (1, 1): the icon's last row and column fall off, and the glyph's lower-left pixel
+    // stays the fill, which the button paints as transparent.
+    if (!icon.Empty()) button->Glyph().Canvas().Draw(1, 1, icon);
+}
