@@ -16,7 +16,10 @@ TApplication* Application = nullptr;
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) { SetVisible(false); }
 
 TForm::~TForm() {
-    if (Application != nullptr) Application->Backend().FormDestroyed(*this);
+    if (Application != nullptr) {
+        Application->FormDestroyed(this);
+        Application->Backend().FormDestroyed(*this);
+    }
     if (HandleAllocated()) win16::DestroyWindowHandle(handle_);
     if (proc_ != win16::WNDPROC{}) FreeObjectInstance(proc_);
 }

@@ -108,6 +108,11 @@ public:
     vcl::Backend& Backend() { return *backend_; }
 
 private:
+    friend class TForm;
+    void FormDestroyed(const TForm* form) {
+        if (form == mainForm_) mainForm_ = nullptr;
+    }
+
     std::unique_ptr<vcl::Backend> backend_;
     std::string title_;
     TForm* mainForm_ = nullptr;

@@ -98,7 +98,16 @@ void HeadlessBackend::FormDestroyed(TForm& form) {
     if (active_ == &form) active_ = nullptr;
 }
 
-void HeadlessBackend::Run(TApplication&) { ProcessMessages(); }
+void HeadlessBackend::Run(TApplication&) {
+    terminated_ = false;
+    ProcessMessages();
+    while (!terminated_ && !idle_.empty()) {
+        std::function<void()> action = std::move(idle_.front());
+        idle_.pop_front();
+        action();
+        ProcessMessages();
+    }
+}
 
 void HeadlessBackend::Halt(int code) {
     haltCode = code;

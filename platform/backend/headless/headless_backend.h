@@ -7,6 +7,7 @@
 #include "win16.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ public:
     void PressEscape(TForm& form);
     // Dispatches the posted messages.
     void ProcessMessages();
+    // Work that the message loop does once it has nothing else to do, as a user acting on a shown
+    // program would; Run() returns when the program ends or there is nothing left to do.
+    void WhenIdle(std::function<void()> action) { idle_.push_back(std::move(action)); }
 
     // ---- Backend ----
     void ShowForm(TForm& form) override;
@@ -90,6 +94,7 @@ private:
     TForm* active_ = nullptr;
     std::deque<std::optional<std::string>> fileAnswers_;
     std::deque<TMenuItem*> popupAnswers_;
+    std::deque<std::function<void()>> idle_;
     bool terminated_ = false;
     int modalDepth_ = 0;
 };
