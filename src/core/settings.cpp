@@ -10,12 +10,16 @@ namespace zarvo {
 
 std::string SettingsFile() {
     std::array<char, 4096> path{};
-    win16::GetModuleFileName(win16::HINSTANCE{}, path.data(), static_cast<int>(path.size()));
+    // No path (one that the code page cannot represent): no file, rather than a bare ".ini" that the
+    // profile functions would look for in whatever the current folder is.
+    if (win16::GetModuleFileName(win16::HINSTANCE{}, path.data(), static_cast<int>(path.size())) <= 0) return {};
     return vcl::ChangeFileExt(path.data(), ".ini");
 }
 
 void ReadSettingInto(std::string_view section, std::string_view key, std::string& destination, int room) {
     const std::string file = SettingsFile();
+    destination.clear();
+    if (file.empty()) return;
     const SettingName sectionName = section;
     const SettingName keyName = key;
     std::array<char, 256> buffer{};
@@ -26,6 +30,7 @@ void ReadSettingInto(std::string_view section, std::string_view key, std::string
 
 void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
     const std::string file = SettingsFile();
+    if (file.empty()) return;
     const SettingName sectionName = section;
     const SettingName keyName = key;
     const SettingValue text = value;

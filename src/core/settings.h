@@ -9,7 +9,8 @@
 
 namespace zarvo {
 
-// The program's own path with its extension replaced by ".ini".
+// The program's own path with its extension replaced by ".ini"; empty when the system cannot name
+// the program's path.
 std::string SettingsFile();
 
 // Reads section/key into a buffer of `room` bytes (1 to 256, NUL included), so at most room - 1
