@@ -1,0 +1,13 @@
+// The icon resources of 16-bit Windows (NE) executables and libraries.
+#pragma once
+
+#include "ico_format.h"
+
+namespace win16 {
+
+// Walks the resource table of an NE file: group icons (type 0x800E) in table order and icons (type
+// 0x8003) by number. Nothing when the bytes are not an NE file; empty resources for an NE file
+// without icons or with a damaged resource table.
+std::optional<IconResources> ReadNeIcons(ByteSpan file);
+
+} // namespace win16

@@ -1,0 +1,13 @@
+// The icon resources of Windows PE executables and libraries (32- and 64-bit).
+#pragma once
+
+#include "ico_format.h"
+
+namespace win16 {
+
+// Walks the resource directory of a PE file: RT_GROUP_ICON (14) resources in directory order and
+// RT_ICON (3) resources by number, each with its first language. Nothing when the bytes are not a PE
+// file; empty resources for a PE file without icons or with a damaged resource directory.
+std::optional<IconResources> ReadPeIcons(ByteSpan file);
+
+} // namespace win16
