@@ -1,0 +1,29 @@
+// Finding the file of a named icon in the desktop's icon themes, as freedesktop.org's icon themes
+// lay them out: themes in the folders icons of $HOME/.icons, $XDG_DATA_HOME and $XDG_DATA_DIRS (and
+// /usr/share/pixmaps), each with an index.theme that lists its size folders and parent themes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win16 {
+
+// The desktop's data folders, most important first: $XDG_DATA_HOME (else ~/.local/share), then
+// those of $XDG_DATA_DIRS (else /usr/local/share and /usr/share). Relative entries are ignored.
+std::vector<std::string> DataFolders();
+
+// The theme to look in first: $ZARVO_ICON_THEME when it is a plain name, else Adwaita.
+std::string CurrentIconTheme();
+
+// The folders that themes (and loose icons) are looked for in, in order.
+std::vector<std::string> IconBaseFolders();
+
+// The file for a desktop entry's Icon value shown at `size` pixels: an absolute path to a file as
+// it is; a name in the current theme, its parents, hicolor, then loose in the base folders. A
+// theme folder of exactly that size wins, else the nearest size; png before svg before xpm.
+// Nothing for an empty value, a relative path or a name that no theme has.
+std::optional<std::string> FindIconFile(std::string_view icon, int size);
+
+} // namespace win16
