@@ -1,0 +1,196 @@
+// SHELL: ExtractIcon, which tells the kind of a file by its contents and takes its icon out.
+#include "codepage.h"
+#include "desktop_entry.h"
+#include "elf_icons.h"
+#include "ico_format.h"
+#include "icon_theme.h"
+#include "icons.h"
+#include "image_decode.h"
+#include "ne_icons.h"
+#include "pe_icons.h"
+
+#include <fcntl.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace win16 {
+
+namespace {
+
+constexpr HICON notAnIconFile{1};
+constexpr UINT countQuery16 = 0xFFFF;     // -1 as the 16-bit index that Windows 3.1 took
+constexpr UINT countQuery32 = 0xFFFFFFFF; // -1 as a 32-bit UINT
+constexpr off_t maxImageFileSize = 16 << 20;
+constexpr int defaultIconSide = 32;
+
+// A whole regular file mapped read-only. Mapping keeps large programs cheap: only the pages that
+// the walkers look at are read.
+class MappedFile {
+public:
+    static std::optional<MappedFile> open(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) return std::nullopt;
+        struct stat info {};
+        std::optional<MappedFile> file;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            file.emplace();
+            if (info.st_size > 0) {
+                void* data =
+                    mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+                if (data == MAP_FAILED)
+                    file.reset();
+                else
+                    file->bytes_ = ByteSpan(static_cast<const std::uint8_t*>(data),
+                                            static_cast<std::size_t>(info.st_size));
+            }
+        }
+        ::close(fd);
+        return file;
+    }
+
+    MappedFile() = default;
+    MappedFile(MappedFile&& other) noexcept : bytes_(std::exchange(other.bytes_, {})) {}
+    MappedFile& operator=(MappedFile&& other) noexcept {
+        std::swap(bytes_, other.bytes_);
+        return *this;
+    }
+    ~MappedFile() {
+        if (!bytes_.empty()) munmap(const_cast<std::uint8_t*>(bytes_.data()), bytes_.size());
+    }
+
+    ByteSpan bytes() const { return bytes_; }
+
+private:
+    ByteSpan bytes_;
+};
+
+struct IconSize {
+    int width;
+    int height;
+};
+
+IconSize systemIconSize() {
+    const int width = GetSystemMetrics(SM_CXICON);
+    const int height = GetSystemMetrics(SM_CYICON);
+    return {width > 0 ? width : defaultIconSide, height > 0 ? height : defaultIconSide};
+}
+
+// The best image of a group that decodes; a damaged image gives way to the next best.
+std::optional<IconImage> decodeGroup(IconGroup group, IconSize size) {
+    while (const std::optional<std::size_t> chosen = ChooseIconImage(group, size.width, size.height)) {
+        const ByteSpan data = group[*chosen].data;
+        std::optional<IconImage> image =
+            IsPngData(data) ? DecodeRasterImage(data, maxIconSide) : DecodeDib(data);
+        if (image) return image;
+        group.erase(group.begin() + static_cast<std::ptrdiff_t>(*chosen));
+    }
+    return std::nullopt;
+}
+
+bool looksLikeSvg(const std::string& path, ByteSpan bytes) {
+    if (path.ends_with(".svg") || path.ends_with(".svgz")) return true;
+    std::size_t i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    return i < bytes.size() && bytes[i] == '<';
+}
+
+// An image file that an icon theme or a desktop entry names: .ico, SVG, or a raster image.
+std::optional<IconImage> loadImageFile(const std::string& path, IconSize size) {
+    const std::optional<MappedFile> file = MappedFile::open(path);
+    if (!file || file->bytes().empty() || file->bytes().size() > static_cast<std::size_t>(maxImageFileSize))
+        return std::nullopt;
+    const ByteSpan bytes = file->bytes();
+    if (LooksLikeIcoFile(bytes)) return decodeGroup(ParseIcoFile(bytes).value_or(IconGroup{}), size);
+    if (looksLikeSvg(path, bytes)) return RenderSvgImage(bytes, size.width, size.height);
+    return DecodeRasterImage(bytes, maxIconSide);
+}
+
+// What a file offers: how many icons, and the image of the one asked for when there is one.
+struct FileIcons {
+    std::size_t count = 0;
+    std::optional<IconImage> image;
+};
+
+// Icons that a desktop entry's Icon value names: one icon or none.
+FileIcons namedIcon(const std::string& icon, bool countOnly, std::size_t index, IconSize size) {
+    const std::optional<std::string> path = FindIconFile(icon, size.width);
+    if (!path) return {};
+    if (countOnly || index != 0) return {1, std::nullopt};
+    return {1, loadImageFile(*path, size)};
+}
+
+FileIcons fromGroup(IconGroup group, bool countOnly, std::size_t index, IconSize size) {
+    if (group.empty()) return {};
+    if (countOnly || index != 0) return {1, std::nullopt};
+    return {1, decodeGroup(std::move(group), size)};
+}
+
+FileIcons fromResources(const IconResources& resources, bool countOnly, std::size_t index, IconSize size) {
+    FileIcons icons{resources.groups.size(), std::nullopt};
+    if (!countOnly && index < icons.count) icons.image = decodeGroup(resources.group(index), size);
+    return icons;
+}
+
+FileIcons fromElf(const std::string& path, ByteSpan bytes, bool countOnly, std::size_t index, IconSize size) {
+    if (const std::optional<ByteSpan> section = FindElfSection(bytes, elfIconSection)) {
+        const std::optional<IconGroup> group = ParseIcoFile(*section);
+        if (group && !group->empty()) return fromGroup(*group, countOnly, index, size);
+    }
+    if (const std::optional<std::string> icon = FindLauncherIcon(path))
+        return namedIcon(*icon, countOnly, index, size);
+    return {};
+}
+
+// The icons of the file at `path` (UTF-8); nothing when it is not a kind of file that has icons.
+std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::size_t index) {
+    const std::optional<MappedFile> file = MappedFile::open(path);
+    if (!file) return std::nullopt;
+    const ByteSpan bytes = file->bytes();
+    const IconSize size = systemIconSize();
+    if (LooksLikeIcoFile(bytes)) return fromGroup(*ParseIcoFile(bytes), countOnly, index, size);
+    if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
+        if (const std::optional<IconResources> pe = ReadPeIcons(bytes))
+            return fromResources(*pe, countOnly, index, size);
+        if (const std::optional<IconResources> ne = ReadNeIcons(bytes))
+            return fromResources(*ne, countOnly, index, size);
+        return FileIcons{}; // a DOS program: a program, without icons
+    }
+    if (LooksLikeElfFile(bytes)) return fromElf(path, bytes, countOnly, index, size);
+    if (path.ends_with(".desktop")) {
+        const std::optional<DesktopEntry> entry = ReadDesktopEntry(path);
+        if (!entry) return std::nullopt;
+        if (entry->icon.empty()) return FileIcons{};
+        return namedIcon(entry->icon, countOnly, index, size);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+/***********************************************************************
+ *  ExtractIcon
+ *
+ * Icon `index` of an .ico file (which holds one icon), a PE or NE executable or library (its group
+ * icons, in resource order), an ELF program (its own .icon section, else the icon of a desktop entry
+ * that starts it) or a desktop entry (its Icon in the icon theme), fitted to SM_CXICON x SM_CYICON.
+ * Kept on purpose: index -1 (0xFFFF, or 0xFFFFFFFF) returns the number of icons as the handle value;
+ * 0 for a file that can have icons but has none (or not at that index, or none that decodes); 1 for
+ * anything else: a missing file, a folder, a document, or a name that the code page cannot convert.
+ */
+HICON ExtractIcon(HINSTANCE /*instance*/, LPCSTR file, UINT index) {
+    const bool countOnly = index == countQuery16 || index == countQuery32;
+    if (file == nullptr) return countOnly ? HICON{} : notAnIconFile;
+    const std::optional<std::string> path = ToUtf8(file);
+    const std::optional<FileIcons> icons = path ? iconsOf(*path, countOnly, index) : std::nullopt;
+    if (countOnly) return HICON{static_cast<WORD>(icons ? std::min<std::size_t>(icons->count, 0xFFFF) : 0)};
+    if (!icons) return notAnIconFile;
+    if (!icons->image) return HICON{};
+    const IconSize size = systemIconSize();
+    return CreateIconFromImage(FitIconImage(*icons->image, size.width, size.height));
+}
+
+} // namespace win16

@@ -1,0 +1,82 @@
+// SHELL: decoding and scaling icon images with Qt.
+#include "image_decode.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace win16 {
+
+namespace {
+
+QByteArray wrap(std::span<const std::uint8_t> bytes) {
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<qsizetype>(bytes.size()));
+}
+
+IconImage fromQImage(const QImage& source) {
+    const QImage argb = source.convertToFormat(QImage::Format_ARGB32);
+    IconImage image{argb.width(), argb.height(), {}};
+    image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        image.pixels.insert(image.pixels.end(), row, row + argb.width());
+    }
+    return image;
+}
+
+QImage toQImage(const IconImage& image) {
+    QImage result(image.width, image.height, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
+        std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width, image.width, row);
+    }
+    return result;
+}
+
+} // namespace
+
+std::optional<IconImage> DecodeRasterImage(std::span<const std::uint8_t> bytes, int maxSide) {
+    QByteArray data = wrap(bytes);
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    QImageReader reader(&buffer);
+    // Check the size that the header claims before any pixels are allocated.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > maxSide || size.height() > maxSide)) return std::nullopt;
+    const QImage decoded = reader.read();
+    if (decoded.isNull() || decoded.width() > maxSide || decoded.height() > maxSide) return std::nullopt;
+    return fromQImage(decoded);
+}
+
+std::optional<IconImage> RenderSvgImage(std::span<const std::uint8_t> bytes, int width, int height) {
+    if (width < 1 || height < 1) return std::nullopt;
+    QSvgRenderer renderer(wrap(bytes));
+    if (!renderer.isValid()) return std::nullopt;
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        renderer.render(&painter);
+    }
+    return fromQImage(canvas);
+}
+
+IconImage FitIconImage(const IconImage& image, int width, int height) {
+    if (image.width == width && image.height == height) return image;
+    const QImage scaled =
+        toQImage(image).scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.drawImage((width - scaled.width()) / 2, (height - scaled.height()) / 2, scaled);
+    }
+    return fromQImage(canvas);
+}
+
+} // namespace win16

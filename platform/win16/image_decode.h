@@ -1,0 +1,23 @@
+// Image files that are not ours to parse (PNG, XPM, SVG), decoded with Qt's image classes, and the
+// scaling of icons to the size that the system shows them at. No application object is needed.
+#pragma once
+
+#include "icons.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace win16 {
+
+// A raster image (PNG, XPM, and what else Qt reads) of at most `maxSide` pixels a side.
+std::optional<IconImage> DecodeRasterImage(std::span<const std::uint8_t> bytes, int maxSide);
+
+// An SVG (or gzip-compressed SVGZ) drawing rendered into width x height pixels, its aspect kept.
+std::optional<IconImage> RenderSvgImage(std::span<const std::uint8_t> bytes, int width, int height);
+
+// The image fitted into width x height: scaled smoothly with its aspect kept, centred, transparent
+// around. An image of that size already is returned as it is.
+IconImage FitIconImage(const IconImage& image, int width, int height);
+
+} // namespace win16
