@@ -1,1 +1,118 @@
-// The Qt 6 Widgets backend.
+#include "qt_backend.h"
+
+#include "desktop_look.h"
+#include "dispatch.h"
+#include "file_dialog.h"
+#include "form_window.h"
+#include "forms.h"
+#include "message_box.h"
+#include "popup_menu.h"
+#include "window.h"
+
+#include <QApplication>
+#include <QScreen>
+
+namespace vcl::qt {
+
+QtBackend::QtBackend(int& argc, char** argv) {
+    if (QApplication::instance() == nullptr) application_ = std::make_unique<QApplication>(argc, argv);
+    // Closing a window is the form's decision (WM_CLOSE), never Qt's reason to end the loop.
+    QApplication::setQuitOnLastWindowClosed(false);
+    ApplyDesktopLook();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        win16::SetScreenSize(screen->geometry().width(), screen->geometry().height());
+    // Posted messages may come from any thread; one queued dispatch drains whatever has piled up.
+    win16::SetMessagePostedHook([this] {
+        if (dispatchQueued_.exchange(true)) return;
+        QMetaObject::invokeMethod(
+            &dispatcher_, [this] { dispatchPostedMessages(); }, Qt::QueuedConnection);
+    });
+}
+
+QtBackend::~QtBackend() {
+    win16::SetMessagePostedHook(nullptr);
+    windows_.clear();
+}
+
+void QtBackend::dispatchPostedMessages() {
+    dispatchQueued_ = false;
+    win16::MSG msg;
+    while (!ended_ && win16::PeekMessage(&msg, win16::HWND{}, 0, 0, win16::PM_REMOVE))
+        Guarded([&] { win16::DispatchMessage(&msg); }, nullptr);
+}
+
+FormWindow* QtBackend::windowOf(const TForm& form) const {
+    const auto found = windows_.find(&form);
+    return found == windows_.end() ? nullptr : found->second.get();
+}
+
+QWidget* QtBackend::WidgetFor(const TControl& control) const {
+    TForm* form = const_cast<TControl&>(control).ParentForm();
+    FormWindow* window = form == nullptr ? nullptr : windowOf(*form);
+    return window == nullptr ? nullptr : window->WidgetFor(control);
+}
+
+bool QtBackend::anyFormOnTop() const {
+    for (const auto& [form, window] : windows_)
+        if (window->isVisible() && form->FormStyle() == TFormStyle::fsStayOnTop) return true;
+    return false;
+}
+
+// ---- forms -----------------------------------------------------------------------------------------
+
+void QtBackend::ShowForm(TForm& form) {
+    FormWindow* window = windowOf(form);
+    if (window == nullptr)
+        window = windows_.emplace(&form, std::make_unique<FormWindow>(form)).first->second.get();
+    window->ShowModeless();
+}
+
+void QtBackend::HideForm(TForm& form) {
+    if (FormWindow* window = windowOf(form)) window->hide();
+}
+
+void QtBackend::Changed(TControl& control, Change what) {
+    TForm* form = control.ParentForm();
+    if (form == nullptr) return;
+    if (FormWindow* window = windowOf(*form)) window->Mirror(control, what);
+}
+
+void QtBackend::FormDestroyed(TForm& form) {
+    windows_.erase(&form);
+}
+
+// ---- the loop --------------------------------------------------------------------------------------
+
+void QtBackend::Run(TApplication& /*application*/) {
+    if (ended_) return;
+    QApplication::exec();
+}
+
+void QtBackend::Terminate() {
+    ended_ = true;
+    // Not quit(): that first asks every window to close, and a close request is the form's WM_CLOSE.
+    QCoreApplication::exit(0);
+}
+
+void QtBackend::Halt(int code) {
+    haltCode_ = code;
+    ended_ = true;
+    // Leaves every loop at once, a modal one too; no window hears of it.
+    QCoreApplication::exit(code);
+}
+
+// ---- modal boxes -----------------------------------------------------------------------------------
+
+int QtBackend::MessageBox(std::string_view text, std::string_view caption, win16::UINT style) {
+    return RunMessageBox(text, caption, style, anyFormOnTop());
+}
+
+std::optional<std::string> QtBackend::OpenFileDialog(const TOpenDialog& dialog) {
+    return RunOpenFileDialog(dialog, anyFormOnTop());
+}
+
+TMenuItem* QtBackend::PopupMenu(TPopupMenu& menu, int x, int y) {
+    return RunPopupMenu(menu, QPoint(x, y));
+}
+
+} // namespace vcl::qt

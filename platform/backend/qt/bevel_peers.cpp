@@ -1,0 +1,52 @@
+#include "bevel_peers.h"
+
+#include "text.h"
+
+#include <QPainter>
+
+namespace vcl::qt {
+
+void DrawBevel(QPainter& painter, const QRect& rect, TPanelBevel bevel) {
+    if (bevel == TPanelBevel::bvNone || rect.isEmpty()) return;
+    const bool raised = bevel == TPanelBevel::bvRaised;
+    const QColor& topLeft = raised ? BevelLight : BevelShadow;
+    const QColor& bottomRight = raised ? BevelShadow : BevelLight;
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), topLeft);
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), topLeft);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), bottomRight);
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), bottomRight);
+}
+
+PanelPeer::PanelPeer(TPanel& panel, QWidget& parent) : PeerOf(panel, parent) {
+    setAutoFillBackground(true);
+}
+
+void PanelPeer::Mirror(Change what) {
+    if (what == Change::Style || what == Change::Caption) return update();
+    ControlPeer::Mirror(what);
+}
+
+void PanelPeer::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    QRect area = rect();
+    DrawBevel(painter, area, model_.BevelOuter());
+    if (model_.BevelOuter() != TPanelBevel::bvNone) area.adjust(1, 1, -1, -1);
+    DrawBevel(painter, area, model_.BevelInner());
+    if (model_.BevelInner() != TPanelBevel::bvNone) area.adjust(1, 1, -1, -1);
+    if (!model_.Caption().empty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(area, Qt::AlignCenter, ShownText(model_.Caption(), "a panel's caption"));
+    }
+}
+
+void BevelPeer::Mirror(Change what) {
+    if (what == Change::Style) return update();
+    ControlPeer::Mirror(what);
+}
+
+void BevelPeer::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    DrawBevel(painter, rect(), model_.Style());
+}
+
+} // namespace vcl::qt

@@ -1,0 +1,80 @@
+#include "display_check.h"
+
+#include <dlfcn.h>
+#include <xcb/xcb.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace vcl::qt {
+
+namespace {
+
+bool set(const char* value) {
+    return value != nullptr && *value != '\0';
+}
+
+// A name from the environment, safe to print.
+std::string printable(std::string_view text) {
+    std::string shown;
+    for (const char c : text)
+        shown += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+    return shown;
+}
+
+struct LibraryCloser {
+    void operator()(void* library) const { dlclose(library); }
+};
+
+} // namespace
+
+DisplayChoice ChooseDisplay(const char* display, const char* waylandDisplay, const char* platform) {
+    if (set(platform))
+        return {.problem = std::nullopt, .forceXcb = false, .checkX = std::string_view(platform) == "xcb"};
+    if (set(waylandDisplay)) {
+        if (!set(display))
+            return {
+                .problem =
+                    "zarvowin: no display to show the bar on: DISPLAY is not set; on Wayland the bar runs "
+                    "through XWayland, which is not running"};
+        return {.problem = std::nullopt, .forceXcb = true, .checkX = true};
+    }
+    if (!set(display))
+        return {
+            .problem =
+                "zarvowin: no display to show the bar on: DISPLAY is not set (start it in an X11 session)"};
+    return {.problem = std::nullopt, .forceXcb = false, .checkX = true};
+}
+
+bool XServerReachable(const char* display) {
+    // Loaded rather than linked: Qt's own X11 plugin brings libxcb in later anyway.
+    const std::unique_ptr<void, LibraryCloser> library(dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL));
+    if (!library) return true;
+    const auto connect = reinterpret_cast<decltype(&xcb_connect)>(dlsym(library.get(), "xcb_connect"));
+    const auto hasError = reinterpret_cast<decltype(&xcb_connection_has_error)>(
+        dlsym(library.get(), "xcb_connection_has_error"));
+    const auto disconnect =
+        reinterpret_cast<decltype(&xcb_disconnect)>(dlsym(library.get(), "xcb_disconnect"));
+    if (connect == nullptr || hasError == nullptr || disconnect == nullptr) return true;
+    xcb_connection_t* connection = connect(display, nullptr);
+    const bool reachable = connection != nullptr && hasError(connection) == 0;
+    // xcb_disconnect also frees a connection that is in error.
+    if (connection != nullptr) disconnect(connection);
+    return reachable;
+}
+
+std::optional<std::string> PrepareDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const DisplayChoice choice =
+        ChooseDisplay(display, std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"));
+    if (choice.problem) return choice.problem;
+    if (choice.forceXcb) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (choice.checkX && !XServerReachable(display))
+        return "zarvowin: cannot reach the X display \"" + printable(display != nullptr ? display : "") +
+               "\" to show the bar on (is the X server running, and may this user use it?)";
+    return std::nullopt;
+}
+
+} // namespace vcl::qt

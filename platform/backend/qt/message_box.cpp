@@ -1,0 +1,43 @@
+#include "message_box.h"
+
+#include "text.h"
+
+#include <QMessageBox>
+
+namespace vcl::qt {
+
+namespace {
+
+constexpr win16::UINT IconMask = 0x00F0;
+constexpr win16::UINT IconQuestion = 0x0020;
+constexpr win16::UINT IconAsterisk = 0x0040;
+
+QMessageBox::Icon iconFor(win16::UINT style) {
+    switch (style & IconMask) {
+    case win16::MB_ICONHAND:
+        return QMessageBox::Critical;
+    case win16::MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case IconQuestion:
+        return QMessageBox::Question;
+    case IconAsterisk:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int RunMessageBox(std::string_view text, std::string_view caption, win16::UINT style, bool stayOnTop) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+    if (stayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    // Without a parent, the dialog centres itself on the screen.
+    QMessageBox box(iconFor(style), ShownText(caption, "a message box's caption"),
+                    ShownText(text, "a message box"), QMessageBox::Ok, nullptr, flags);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return win16::IDOK;
+}
+
+} // namespace vcl::qt

@@ -1,0 +1,42 @@
+#include "popup_menu.h"
+
+#include "text.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <utility>
+#include <vector>
+
+namespace vcl::qt {
+
+QPoint MenuOrigin(TPopupAlignment alignment, QPoint at, int width) {
+    switch (alignment) {
+    case TPopupAlignment::paRight:
+        return {at.x() - width, at.y()};
+    case TPopupAlignment::paCenter:
+        return {at.x() - width / 2, at.y()};
+    case TPopupAlignment::paLeft:
+        break;
+    }
+    return at;
+}
+
+TMenuItem* RunPopupMenu(TPopupMenu& menu, QPoint at) {
+    QMenu shown;
+    std::vector<std::pair<const QAction*, TMenuItem*>> actions;
+    for (TMenuItem* item : menu.Items()) {
+        // A caption of "-" is a separator, as in every menu of the class library.
+        if (item->Caption() == "-") {
+            shown.addSeparator();
+            continue;
+        }
+        actions.emplace_back(shown.addAction(ShownText(item->Caption(), "a menu item")), item);
+    }
+    const QAction* chosen = shown.exec(MenuOrigin(menu.Alignment(), at, shown.sizeHint().width()));
+    for (const auto& [action, item] : actions)
+        if (action == chosen) return item;
+    return nullptr;
+}
+
+} // namespace vcl::qt

@@ -1,0 +1,18 @@
+// The modal pop-up menu.
+#pragma once
+
+#include "menus.h"
+
+#include <QPoint>
+
+namespace vcl::qt {
+
+// The top-left corner of a menu `width` wide opened at `at` with `alignment`: paRight puts its
+// right edge at `at`, paCenter its middle.
+QPoint MenuOrigin(TPopupAlignment alignment, QPoint at, int width);
+
+// Opens the menu at the screen point and returns the chosen item, or null when it was dismissed.
+// The desktop keeps the menu on the screen; the keyboard works in it as in every menu.
+TMenuItem* RunPopupMenu(TPopupMenu& menu, QPoint at);
+
+} // namespace vcl::qt

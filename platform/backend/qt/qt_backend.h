@@ -1,0 +1,60 @@
+// The Qt 6 Widgets backend: real windows for the forms, the Qt event loop as the message loop,
+// and Qt's message box, file dialog and menu as the modal boxes.
+#pragma once
+
+#include "backend.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class QApplication;
+class QWidget;
+
+namespace vcl::qt {
+
+class FormWindow;
+
+class QtBackend : public Backend {
+public:
+    // Makes the QApplication (unless the process has one already, as a test program does), reports
+    // the screen's size to the window services and dispatches posted messages on the GUI thread.
+    QtBackend(int& argc, char** argv);
+    ~QtBackend() override;
+    QtBackend(const QtBackend&) = delete;
+    QtBackend& operator=(const QtBackend&) = delete;
+
+    // The widget that shows `control`; null before its form was first shown.
+    QWidget* WidgetFor(const TControl& control) const;
+    // The code given to Halt, if the program was halted.
+    std::optional<int> HaltCode() const { return haltCode_; }
+
+    void ShowForm(TForm& form) override;
+    void HideForm(TForm& form) override;
+    void Changed(TControl& control, Change what) override;
+    void FormDestroyed(TForm& form) override;
+    void Run(TApplication& application) override;
+    void Terminate() override;
+    void Halt(int code) override;
+    int MessageBox(std::string_view text, std::string_view caption, win16::UINT style) override;
+    std::optional<std::string> OpenFileDialog(const TOpenDialog& dialog) override;
+    TMenuItem* PopupMenu(TPopupMenu& menu, int x, int y) override;
+
+private:
+    FormWindow* windowOf(const TForm& form) const;
+    void dispatchPostedMessages();
+    // Modal boxes stay above the forms that stay on top, so none is ever hidden behind the bar.
+    bool anyFormOnTop() const;
+
+    std::unique_ptr<QApplication> application_; // null when the process had one before
+    QObject dispatcher_;                        // posted-message dispatch runs in its thread
+    std::atomic<bool> dispatchQueued_{false};
+    std::unordered_map<const TForm*, std::unique_ptr<FormWindow>> windows_;
+    std::optional<int> haltCode_;
+    bool ended_ = false; // Terminate or Halt came, perhaps before the loop started
+};
+
+} // namespace vcl::qt
