@@ -1,0 +1,485 @@
+// A settings file as text: its lines, its sections, and edits that leave every other byte alone.
+#include "profile.h"
+
+#include <algorithm>
+
+namespace win16::profile {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+constexpr bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Blanks are never trail bytes (those start at 0x40 in code page 932), so trimming by byte is safe.
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool HoldsLineBreakOrNul(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != text.npos;
+}
+
+struct LineSpan {
+    std::size_t begin = 0; // first byte of the line
+    std::size_t end = 0;   // end of its text: its line ending starts here
+    std::size_t next = 0;  // first byte after its line ending
+};
+
+// The line that starts at `pos`. CR, LF and CRLF each end a line.
+LineSpan LineAt(std::string_view text, std::size_t pos) {
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+        ++end;
+    std::size_t next = end;
+    if (next < text.size()) {
+        ++next;
+        if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
+    }
+    return {pos, end, next};
+}
+
+enum class LineKind { Blank, Comment, Header, Entry, Other };
+
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    std::string_view name;  // header name or entry key, blanks trimmed
+    std::string_view value; // entry value, blanks trimmed
+};
+
+// The name of a header line: the text between `[` and the line's last `]`. The `]` is searched for
+// character by character, since in code page 932 the byte 0x5D is also a trail byte.
+std::optional<std::string_view> HeaderName(std::string_view line, CodePage cp) {
+    std::size_t open = 0;
+    while (open < line.size() && IsBlank(line[open]))
+        ++open;
+    if (open == line.size() || line[open] != '[') return std::nullopt;
+    std::size_t close = line.npos;
+    for (std::size_t i = open + 1; i < line.size();) {
+        const std::size_t size = CharSize(cp, line, i);
+        if (size == 1 && line[i] == ']') close = i;
+        i += size;
+    }
+    if (close == line.npos) return std::nullopt;
+    return TrimBlanks(line.substr(open + 1, close - open - 1));
+}
+
+ParsedLine ParseLine(std::string_view line, CodePage cp) {
+    const std::string_view text = TrimBlanks(line);
+    if (text.empty()) return {LineKind::Blank, {}, {}};
+    if (text.front() == '[') {
+        // A `[` line without any `]` is neither a header nor an entry.
+        if (const auto name = HeaderName(text, cp)) return {LineKind::Header, *name, {}};
+        return {};
+    }
+    if (text.front() == ';') return {LineKind::Comment, {}, {}};
+    // `=` (0x3D) is never a trail byte, so a plain byte search finds the first real one.
+    const std::size_t equals = text.find('=');
+    if (equals == text.npos) return {};
+    return {LineKind::Entry, TrimBlanks(text.substr(0, equals)), TrimBlanks(text.substr(equals + 1))};
+}
+
+constexpr char FoldByte(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Compares `name` with a name already folded, without building a folded copy of `name`.
+bool MatchesFolded(std::string_view name, std::string_view folded, CodePage cp) {
+    if (name.size() != folded.size()) return false;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t size = CharSize(cp, name, i);
+        if (size == 1) {
+            if (FoldByte(name[i]) != folded[i]) return false;
+        } else if (name.substr(i, size) != folded.substr(i, size)) {
+            return false;
+        }
+        i += size;
+    }
+    return true;
+}
+
+std::string_view StripQuotes(std::string_view value) {
+    if (value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\''))
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+bool EndsWithLineEnding(std::string_view text) {
+    return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+}
+
+// Whether the text's last line (the one before a final line ending, if any) holds only blanks.
+bool LastLineIsBlank(std::string_view text) {
+    if (text.ends_with("\r\n"))
+        text.remove_suffix(2);
+    else if (EndsWithLineEnding(text))
+        text.remove_suffix(1);
+    const std::size_t lastBreak = text.find_last_of("\r\n");
+    const std::string_view last = lastBreak == text.npos ? text : text.substr(lastBreak + 1);
+    return TrimBlanks(last).empty();
+}
+
+// ---- UTF-16 <-> WTF-8 ------------------------------------------------------------------------
+// UTF-16 text is kept as WTF-8: UTF-8 that also encodes unpaired surrogates, so that any sequence of
+// code units comes back out exactly as it went in.
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+constexpr bool IsHighSurrogate(char32_t u) {
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(char32_t u) {
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+    const std::size_t units = bytes.size() / 2;
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        return bigEndian ? (char32_t{first} << 8 | second) : (char32_t{second} << 8 | first);
+    };
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (std::size_t i = 0; i < units;) {
+        const char32_t u = unit(i);
+        if (IsHighSurrogate(u) && i + 1 < units && IsLowSurrogate(unit(i + 1))) {
+            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+            i += 2;
+        } else {
+            AppendUtf8(out, u);
+            ++i;
+        }
+    }
+    return out;
+}
+
+void AppendUtf16(std::string& out, char32_t u, bool bigEndian) {
+    const auto high = static_cast<char>(u >> 8);
+    const auto low = static_cast<char>(u & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
+}
+
+// The text is WTF-8 from DecodeUtf16 or UTF-8 from a conversion; any other byte (there should be
+// none) becomes U+FFFD rather than a guess.
+std::string EncodeUtf16(std::string_view text, bool bigEndian) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t size = lead < 0x80   ? 1
+                                 : lead < 0xC0 ? 0
+                                 : lead < 0xE0 ? 2
+                                 : lead < 0xF0 ? 3
+                                 : lead < 0xF8 ? 4
+                                               : 0;
+        char32_t c = size == 1 ? lead : size == 2 ? lead & 0x1F : size == 3 ? lead & 0x0F : lead & 0x07;
+        bool valid = size != 0 && i + size <= text.size();
+        for (std::size_t k = 1; valid && k < size; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid || c > 0x10FFFF) {
+            AppendUtf16(out, 0xFFFD, bigEndian);
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            AppendUtf16(out, 0xD800 + ((c - 0x10000) >> 10), bigEndian);
+            AppendUtf16(out, 0xDC00 + ((c - 0x10000) & 0x3FF), bigEndian);
+        } else {
+            AppendUtf16(out, c, bigEndian);
+        }
+        i += size;
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- Names that can be written ---------------------------------------------------------------
+
+bool AcceptsSection(std::string_view section, CodePage cp) {
+    if (HoldsLineBreakOrNul(section)) return false;
+    // A `]` of its own changes the header's structure: a reader that stops at the first `]` (as
+    // many do) would see another section.
+    for (std::size_t i = 0; i < section.size();) {
+        const std::size_t size = CharSize(cp, section, i);
+        if (size == 1 && section[i] == ']') return false;
+        i += size;
+    }
+    // The header we would write must give the same name back: in code page 932 a name ending in a
+    // lead byte would swallow the closing `]`.
+    const std::string_view name = TrimBlanks(section);
+    const std::string header = "[" + std::string(name) + "]";
+    const auto readBack = HeaderName(header, cp);
+    return readBack && *readBack == name;
+}
+
+bool AcceptsKey(std::string_view key, CodePage cp) {
+    if (HoldsLineBreakOrNul(key)) return false;
+    const std::string_view name = TrimBlanks(key);
+    if (name.empty()) return false;
+    const std::string line = std::string(name) + "=";
+    const ParsedLine readBack = ParseLine(line, cp);
+    return readBack.kind == LineKind::Entry && readBack.name == name;
+}
+
+bool AcceptsValue(std::string_view value) {
+    return !HoldsLineBreakOrNul(value);
+}
+
+std::string FoldName(std::string_view name, CodePage cp) {
+    std::string folded(name);
+    for (std::size_t i = 0; i < folded.size();) {
+        const std::size_t size = CharSize(cp, folded, i);
+        if (size == 1) folded[i] = FoldByte(folded[i]);
+        i += size;
+    }
+    return folded;
+}
+
+// ---- The document ----------------------------------------------------------------------------
+
+ProfileDocument::ProfileDocument(FileEncoding encoding, CodePage activeCodePage)
+    : encoding_(encoding), activeCodePage_(activeCodePage) {}
+
+ProfileDocument ProfileDocument::Parse(std::string_view bytes, CodePage activeCodePage) {
+    const auto encoding = bytes.starts_with(kUtf8Bom)      ? FileEncoding::Utf8
+                          : bytes.starts_with(kUtf16LeBom) ? FileEncoding::Utf16Le
+                          : bytes.starts_with(kUtf16BeBom) ? FileEncoding::Utf16Be
+                                                           : FileEncoding::CodePage;
+    ProfileDocument document(encoding, activeCodePage);
+    switch (encoding) {
+    case FileEncoding::CodePage:
+        document.text_ = bytes;
+        break;
+    case FileEncoding::Utf8:
+        document.text_ = bytes.substr(kUtf8Bom.size());
+        break;
+    case FileEncoding::Utf16Le:
+    case FileEncoding::Utf16Be: {
+        std::string_view units = bytes.substr(kUtf16LeBom.size());
+        if (units.size() % 2 != 0) {
+            document.oddByte_ = units.substr(units.size() - 1);
+            units.remove_suffix(1);
+        }
+        document.text_ = DecodeUtf16(units, encoding == FileEncoding::Utf16Be);
+        break;
+    }
+    }
+    document.Index();
+    return document;
+}
+
+CodePage ProfileDocument::TextCodePage() const {
+    return encoding_ == FileEncoding::CodePage ? activeCodePage_ : CodePage::Utf8;
+}
+
+std::optional<std::string> ProfileDocument::Incoming(std::string_view activeText) const {
+    if (encoding_ == FileEncoding::CodePage) return std::string(activeText);
+    return ToUtf8(activeText, activeCodePage_);
+}
+
+std::optional<std::string> ProfileDocument::Outgoing(std::string_view text) const {
+    if (encoding_ == FileEncoding::CodePage) return std::string(text);
+    return FromUtf8(text, activeCodePage_);
+}
+
+void ProfileDocument::Index() {
+    sections_.clear();
+    const std::size_t firstBreak = text_.find_first_of("\r\n");
+    lineEnding_ = firstBreak == text_.npos                                         ? "\n"
+                  : text_[firstBreak] == '\n'                                      ? "\n"
+                  : firstBreak + 1 < text_.size() && text_[firstBreak + 1] == '\n' ? "\r\n"
+                                                                                   : "\r";
+    const CodePage cp = TextCodePage();
+    Section* open = nullptr; // the section whose end is still to be found
+    for (std::size_t pos = 0; pos < text_.size();) {
+        const LineSpan line = LineAt(text_, pos);
+        const std::string_view content = std::string_view(text_).substr(line.begin, line.end - line.begin);
+        if (const auto name = HeaderName(content, cp)) {
+            if (open != nullptr) open->end = line.begin;
+            const auto [at, added] = sections_.try_emplace(
+                FoldName(*name, cp), Section{line.begin, line.end, line.next, text_.size()});
+            // A later section of the same name is never found, so its end does not matter.
+            open = added ? &at->second : nullptr;
+        }
+        pos = line.next;
+    }
+}
+
+const ProfileDocument::Section* ProfileDocument::FindSection(std::string_view name) const {
+    const auto at = sections_.find(FoldName(TrimBlanks(name), TextCodePage()));
+    return at == sections_.end() ? nullptr : &at->second;
+}
+
+std::optional<ProfileDocument::KeyLine> ProfileDocument::FindKey(const Section& section,
+                                                                 std::string_view key) const {
+    const CodePage cp = TextCodePage();
+    const std::string folded = FoldName(TrimBlanks(key), cp);
+    if (folded.empty()) return std::nullopt;
+    const std::string_view text = text_;
+    for (std::size_t pos = section.bodyBegin; pos < section.end;) {
+        const LineSpan line = LineAt(text, pos);
+        const ParsedLine parsed = ParseLine(text.substr(line.begin, line.end - line.begin), cp);
+        if (parsed.kind == LineKind::Entry && MatchesFolded(parsed.name, folded, cp)) {
+            const auto offset = [&](std::string_view part) {
+                return static_cast<std::size_t>(part.data() - text.data());
+            };
+            return KeyLine{line.begin,
+                           offset(parsed.name) + parsed.name.size(),
+                           offset(parsed.value),
+                           offset(parsed.value) + parsed.value.size(),
+                           line.end,
+                           line.next};
+        }
+        pos = line.next;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ProfileDocument::Find(std::string_view section, std::string_view key) const {
+    const auto sectionName = Incoming(section);
+    const auto keyName = Incoming(key);
+    if (!sectionName || !keyName) return std::nullopt;
+    const Section* found = FindSection(*sectionName);
+    if (found == nullptr) return std::nullopt;
+    const auto line = FindKey(*found, *keyName);
+    if (!line) return std::nullopt;
+    std::string_view value =
+        StripQuotes(std::string_view(text_).substr(line->valueBegin, line->valueEnd - line->valueBegin));
+    // The value leaves as a C string; a NUL byte read from a damaged file ends it.
+    value = value.substr(0, value.find('\0'));
+    return Outgoing(value);
+}
+
+EditResult ProfileDocument::Splice(std::size_t begin, std::size_t end, std::string_view replacement) {
+    if (std::string_view(text_).substr(begin, end - begin) == replacement) return EditResult::Unchanged;
+    std::string edited;
+    edited.reserve(text_.size() - (end - begin) + replacement.size());
+    edited.append(text_, 0, begin);
+    edited.append(replacement);
+    edited.append(text_, end);
+    text_ = std::move(edited);
+    Index();
+    return EditResult::Changed;
+}
+
+EditResult ProfileDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+    const auto sectionText = Incoming(section);
+    const auto keyText = Incoming(key);
+    const auto valueText = Incoming(value);
+    if (!sectionText || !keyText || !valueText) return EditResult::Refused;
+    const CodePage cp = TextCodePage();
+    if (!AcceptsSection(*sectionText, cp) || !AcceptsKey(*keyText, cp) || !AcceptsValue(*valueText))
+        return EditResult::Refused;
+    const std::string entry = std::string(TrimBlanks(*keyText)) + "=" + *valueText;
+
+    const Section* found = FindSection(*sectionText);
+    if (found == nullptr) {
+        std::string added;
+        if (!text_.empty()) {
+            if (!EndsWithLineEnding(text_)) added += lineEnding_;
+            if (!LastLineIsBlank(text_)) added += lineEnding_; // a blank line between sections
+        }
+        added += "[" + std::string(TrimBlanks(*sectionText)) + "]" + lineEnding_ + entry + lineEnding_;
+        return Splice(text_.size(), text_.size(), added);
+    }
+
+    if (const auto line = FindKey(*found, *keyText)) {
+        // The key keeps its own spelling and indentation; the rest of the line is rewritten.
+        const std::string replaced = text_.substr(line->begin, line->keyEnd - line->begin) + "=" + *valueText;
+        return Splice(line->begin, line->end, replaced);
+    }
+
+    // A new key goes after the section's last entry, so blank lines and comments that lead to the
+    // next section stay with it.
+    LineSpan after{found->headerBegin, found->headerEnd, found->bodyBegin};
+    for (std::size_t pos = found->bodyBegin; pos < found->end;) {
+        const LineSpan line = LineAt(text_, pos);
+        const LineKind kind =
+            ParseLine(std::string_view(text_).substr(line.begin, line.end - line.begin), cp).kind;
+        if (kind == LineKind::Entry || kind == LineKind::Other) after = line;
+        pos = line.next;
+    }
+    if (after.next > after.end) return Splice(after.next, after.next, entry + lineEnding_);
+    // The last line of a file without a final line ending first gets one.
+    return Splice(after.end, after.end, lineEnding_ + entry + lineEnding_);
+}
+
+EditResult ProfileDocument::RemoveKey(std::string_view section, std::string_view key) {
+    const auto sectionText = Incoming(section);
+    const auto keyText = Incoming(key);
+    if (!sectionText || !keyText) return EditResult::Refused;
+    if (!AcceptsSection(*sectionText, TextCodePage()) || !AcceptsKey(*keyText, TextCodePage()))
+        return EditResult::Refused;
+    const Section* found = FindSection(*sectionText);
+    if (found == nullptr) return EditResult::Unchanged;
+    const auto line = FindKey(*found, *keyText);
+    if (!line) return EditResult::Unchanged;
+    return Splice(line->begin, line->next, {});
+}
+
+EditResult ProfileDocument::RemoveSection(std::string_view section) {
+    const auto sectionText = Incoming(section);
+    if (!sectionText || !AcceptsSection(*sectionText, TextCodePage())) return EditResult::Refused;
+    const Section* found = FindSection(*sectionText);
+    if (found == nullptr) return EditResult::Unchanged;
+    return Splice(found->headerBegin, found->end, {});
+}
+
+std::string ProfileDocument::Serialize() const {
+    switch (encoding_) {
+    case FileEncoding::CodePage:
+        return text_;
+    case FileEncoding::Utf8:
+        return std::string(kUtf8Bom) + text_;
+    case FileEncoding::Utf16Le:
+        return std::string(kUtf16LeBom) + EncodeUtf16(text_, false) + oddByte_;
+    case FileEncoding::Utf16Be:
+        return std::string(kUtf16BeBom) + EncodeUtf16(text_, true) + oddByte_;
+    }
+    return text_;
+}
+
+bool ProfileDocument::HasBytes(std::string_view bytes) const {
+    switch (encoding_) {
+    case FileEncoding::CodePage:
+        return bytes == text_;
+    case FileEncoding::Utf8:
+        return bytes.starts_with(kUtf8Bom) && bytes.substr(kUtf8Bom.size()) == text_;
+    case FileEncoding::Utf16Le:
+    case FileEncoding::Utf16Be:
+        return bytes == Serialize();
+    }
+    return false;
+}
+
+} // namespace win16::profile

@@ -1,0 +1,242 @@
+// WritePrivateProfileString over real files: edits as a numbered table of bytes before and after,
+// refused texts, and what happens to the file itself (creation, mode, links, temporary files).
+#include "profile_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace profile_test;
+
+namespace {
+
+std::string TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == text.npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+ino_t InodeOf(const fs::path& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+struct WriteCase {
+    int number;
+    const char* rule;
+    std::optional<std::string_view> before; // nullopt: no file yet
+    const char* section;
+    const char* key;   // null removes the section
+    const char* value; // null removes the key
+    std::string_view after;
+};
+
+const WriteCase kWriteCases[] = {
+    {1, "a new file gets LF", std::nullopt, "a", "k", "v", "[a]\nk=v\n"},
+    {2, "an empty file", "", "a", "k", "v", "[a]\nk=v\n"},
+    {3, "replace a value", "[a]\nk=old\n", "a", "k", "new", "[a]\nk=new\n"},
+    {4, "replace keeps the key's spelling and indentation", "[a]\n  KeY = old ; x\nz=1\n", "a", "key", "new",
+     "[a]\n  KeY=new\nz=1\n"},
+    {5, "a new key goes after the last entry, before blank lines", "[a]\nx=1\n\n[b]\ny=2\n", "a", "k", "v",
+     "[a]\nx=1\nk=v\n\n[b]\ny=2\n"},
+    {6, "a comment before the next section stays with it", "[a]\nx=1\n\n; about b\n[b]\n", "a", "k", "v",
+     "[a]\nx=1\nk=v\n\n; about b\n[b]\n"},
+    {7, "a section with only its header", "[a]\n\n[b]\n", "a", "k", "v", "[a]\nk=v\n\n[b]\n"},
+    {8, "comments between entries stay in place", "[a]\nx=1\n; note\ny=2\n", "a", "k", "v",
+     "[a]\nx=1\n; note\ny=2\nk=v\n"},
+    {9, "a new section at the end, after a blank line", "[a]\nx=1\n", "b", "k", "v",
+     "[a]\nx=1\n\n[b]\nk=v\n"},
+    {10, "no second blank line before a new section", "[a]\nx=1\n\n", "b", "k", "v",
+     "[a]\nx=1\n\n[b]\nk=v\n"},
+    {11, "no final line ending: a new key", "[a]\nx=1", "a", "k", "v", "[a]\nx=1\nk=v\n"},
+    {12, "no final line ending: a new section", "[a]\nx=1", "b", "k", "v", "[a]\nx=1\n\n[b]\nk=v\n"},
+    {13, "no final line ending: the header is the last line", "[a]", "a", "k", "v", "[a]\nk=v\n"},
+    {14, "no final line ending: replace the last line", "[a]\nk=1", "a", "k", "2", "[a]\nk=2"},
+    {15, "CRLF is kept", "[a]\r\nx=1\r\n", "a", "k", "v", "[a]\r\nx=1\r\nk=v\r\n"},
+    {16, "CR is kept", "[a]\rx=1\r", "b", "k", "v", "[a]\rx=1\r\r[b]\rk=v\r"},
+    {17, "the first line ending sets the style", "[a]\r\nx=1\ny=2\n", "a", "k", "v",
+     "[a]\r\nx=1\ny=2\nk=v\r\n"},
+    {18, "the first of duplicate keys is replaced", "[a]\nk=1\nk=2\n", "a", "K", "new", "[a]\nk=new\nk=2\n"},
+    {19, "the first of duplicate sections gets the key", "[a]\nx=1\n[A]\ny=2\n", "a", "k", "v",
+     "[a]\nx=1\nk=v\n[A]\ny=2\n"},
+    {20, "sections match without regard to case", "[Sect]\n", "SECT", "k", "v", "[Sect]\nk=v\n"},
+    {21, "names are written without surrounding blanks", "", " b ", " k ", "v", "[b]\nk=v\n"},
+    {22, "the value is written as given", "", "a", "k", " v ", "[a]\nk= v \n"},
+    {23, "a null value removes the key", "[a]\nx=1\nk=2\ny=3\n", "a", "k", nullptr, "[a]\nx=1\ny=3\n"},
+    {24, "removing a missing key changes nothing", "[a]\nx=1\n", "a", "k", nullptr, "[a]\nx=1\n"},
+    {25, "a null key removes the section", "[a]\nx=1\n\n[b]\ny=2\n\n[c]\n", "b", nullptr, nullptr,
+     "[a]\nx=1\n\n[c]\n"},
+    {26, "removing the last section", "[a]\nx=1\n[b]\ny=2", "B", nullptr, nullptr, "[a]\nx=1\n"},
+    {27, "a key in a `[` line's section", "[a]\n[b\nx=1\n", "a", "k", "v", "[a]\n[b\nx=1\nk=v\n"},
+    {28, "a file of one blank line", "\n", "a", "k", "v", "\n[a]\nk=v\n"},
+    {29, "UTF-8 text is written as it is", "", "\xE8\xA8\xAD", "k", "\xE8\xA1\xA8",
+     "[\xE8\xA8\xAD]\nk=\xE8\xA1\xA8\n"},
+    {30, "entries before any header are left alone", "k=1\n[a]\n", "a", "k", "2", "k=1\n[a]\nk=2\n"},
+};
+
+class ProfileWriteTable : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(ProfileWriteTable, ChangesOnlyWhatTheRuleSays) {
+    const WriteCase& c = GetParam();
+    ScratchDir dir;
+    const fs::path file = dir / "edit.ini";
+    if (c.before) WriteBytes(file, *c.before);
+    EXPECT_TRUE(Write(c.section, c.key, c.value, file)) << "case " << c.number;
+    EXPECT_EQ(ReadBytes(file), c.after) << "case " << c.number << ": " << c.rule;
+    if (c.key != nullptr && c.value != nullptr) {
+        EXPECT_EQ(Read(c.section, c.key, file), TrimBlanks(c.value))
+            << "case " << c.number << " does not read back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ProfileWriteTable, testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.param.number); });
+
+struct RefusedCase {
+    const char* why;
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+const RefusedCase kRefusedCases[] = {
+    {"CR in a section", "a\rb", "k", "v"},
+    {"LF in a section", "a\nb", "k", "v"},
+    {"`]` in a section", "a]b", "k", "v"},
+    {"CR in a key", "a", "k\rx", "v"},
+    {"LF in a key", "a", "k\nx", "v"},
+    {"`=` in a key", "a", "k=x", "v"},
+    {"a key starting with `;`", "a", ";k", "v"},
+    {"a key starting with `[`", "a", "[k", "v"},
+    {"a key starting with `;` after blanks", "a", "  ;k", "v"},
+    {"an empty key", "a", "", "v"},
+    {"a key of blanks", "a", " \t ", "v"},
+    {"CR in a value", "a", "k", "1\r2"},
+    {"LF in a value", "a", "k", "1\n2"},
+    {"CRLF in a value", "a", "k", "1\r\n[evil]\r\nx=2"},
+    {"LF in a section to remove", "a\nb", nullptr, nullptr},
+    {"`=` in a key to remove", "a", "k=x", nullptr},
+};
+
+class ProfileRefusal : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(ProfileRefusal, RefusesAndLeavesTheFileAlone) {
+    const RefusedCase& c = GetParam();
+    ScratchDir dir;
+    const fs::path file = dir / "refuse.ini";
+    const std::string before = "[a]\nk=old\n[a\nb]\n";
+    WriteBytes(file, before);
+    EXPECT_FALSE(Write(c.section, c.key, c.value, file)) << c.why;
+    EXPECT_EQ(ReadBytes(file), before) << c.why;
+
+    // Nothing at all is created for refused text: no file, no lock file, no store folder.
+    const fs::path fresh = dir / "sub";
+    fs::create_directory(fresh);
+    EXPECT_FALSE(Write(c.section, c.key, c.value, fresh / "new.ini")) << c.why;
+    EXPECT_TRUE(FolderNames(fresh).empty()) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ProfileRefusal, testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.index + 1); });
+
+class ProfileWrite : public testing::Test {
+protected:
+    ScratchDir dir_;
+    fs::path file_ = dir_ / "settings.ini";
+};
+
+TEST_F(ProfileWrite, TheFolderMustExist) {
+    EXPECT_FALSE(Write("a", "k", "v", dir_ / "missing" / "settings.ini"));
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    EXPECT_FALSE(Write("a", "k", "v", dir_.path())); // a folder in the file's place
+    EXPECT_EQ(win16::WritePrivateProfileString("a", "k", "v", nullptr), win16::FALSE);
+}
+
+TEST_F(ProfileWrite, WhatIsWrittenReadsBack) {
+    ASSERT_TRUE(Write("CONFIG", "TOP", "-26", file_));
+    ASSERT_TRUE(Write("CONFIG", "LEFT", "-3", file_));
+    ASSERT_TRUE(Write("RUN1", "Title", "Editor", file_));
+    ASSERT_TRUE(Write("CONFIG", "TOP", "10", file_));
+    EXPECT_EQ(Read("config", "top", file_), "10");
+    EXPECT_EQ(Read("CONFIG", "LEFT", file_), "-3");
+    EXPECT_EQ(Read("RUN1", "Title", file_), "Editor");
+    EXPECT_EQ(ReadBytes(file_), "[CONFIG]\nTOP=10\nLEFT=-3\n\n[RUN1]\nTitle=Editor\n");
+    ASSERT_TRUE(Write("CONFIG", "LEFT", nullptr, file_));
+    EXPECT_EQ(Read("CONFIG", "LEFT", file_), "(default)");
+    ASSERT_TRUE(Write("RUN1", nullptr, nullptr, file_));
+    EXPECT_EQ(Read("RUN1", "Title", file_), "(default)");
+}
+
+TEST_F(ProfileWrite, AnUnchangedValueDoesNotReplaceTheFile) {
+    WriteBytes(file_, "[a]\nk=v\n");
+    const ino_t inode = InodeOf(file_);
+    EXPECT_TRUE(Write("a", "k", "v", file_));
+    EXPECT_TRUE(Write("a", "missing", nullptr, file_));
+    EXPECT_EQ(InodeOf(file_), inode);
+    // ...while a change does (that is how readers never see half a file).
+    EXPECT_TRUE(Write("a", "k", "w", file_));
+    EXPECT_NE(InodeOf(file_), inode);
+    // Removing from a file that does not exist creates none.
+    EXPECT_TRUE(Write("a", "k", nullptr, dir_ / "none.ini"));
+    EXPECT_FALSE(fs::exists(dir_ / "none.ini"));
+}
+
+TEST_F(ProfileWrite, TheReplacedFileKeepsItsMode) {
+    WriteBytes(file_, "[a]\nk=1\n");
+    chmod(file_.c_str(), 0600);
+    ASSERT_TRUE(Write("a", "k", "2", file_));
+    struct stat info {};
+    ASSERT_EQ(stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    const mode_t oldMask = umask(022);
+    ASSERT_TRUE(Write("a", "k", "1", dir_ / "new.ini"));
+    umask(oldMask);
+    ASSERT_EQ(stat((dir_ / "new.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+TEST_F(ProfileWrite, LeavesOnlyTheFileAndItsLockBehind) {
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(Write("a", ("k" + std::to_string(i)).c_str(), "v", file_));
+    EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
+}
+
+TEST_F(ProfileWrite, TemporaryFilesOfKilledWritersAreCleanedUp) {
+    WriteBytes(file_, "[a]\nk=1\n");
+    // What a writer killed before its rename leaves: a part of a file under a temporary name.
+    WriteBytes(dir_ / ".settings.ini.abcd1234.tmp", "[a]\nk=par");
+    WriteBytes(dir_ / ".settings.ini.zzzzzzzz.tmp", "");
+    WriteBytes(dir_ / ".other.ini.abcd1234.tmp", "not ours");
+    ASSERT_TRUE(Write("a", "k", "2", file_));
+    EXPECT_EQ(ReadBytes(file_), "[a]\nk=2\n");
+    EXPECT_EQ(FolderNames(dir_.path()),
+              (std::vector<std::string>{".other.ini.abcd1234.tmp", "settings.ini", "settings.ini.lock"}));
+}
+
+TEST_F(ProfileWrite, ASymbolicLinkStaysALinkAndItsTargetChanges) {
+    const fs::path real = dir_ / "real.ini";
+    WriteBytes(real, "[a]\nk=1\n");
+    fs::create_symlink("real.ini", file_);
+    ASSERT_TRUE(Write("a", "k", "2", file_));
+    EXPECT_TRUE(fs::is_symlink(file_));
+    EXPECT_EQ(ReadBytes(real), "[a]\nk=2\n");
+    EXPECT_EQ(Read("a", "k", file_), "2");
+}
+
+TEST_F(ProfileWrite, WhatCannotBeReadIsNotReplaced) {
+    // A FIFO in the file's place can be opened even by root, but is no settings file: neither a
+    // read nor a write may hang on it, and the write must not put a file in its place.
+    ASSERT_EQ(mkfifo(file_.c_str(), 0644), 0);
+    EXPECT_EQ(Read("a", "k", file_), "(default)");
+    EXPECT_FALSE(Write("a", "k", "2", file_));
+    EXPECT_EQ(fs::status(file_).type(), fs::file_type::fifo);
+}
+
+TEST_F(ProfileWrite, AllNullsFlushTheCacheAndSucceed) {
+    EXPECT_TRUE(Write(nullptr, nullptr, nullptr, file_));
+    EXPECT_FALSE(Write(nullptr, "k", "v", file_));
+    EXPECT_FALSE(fs::exists(file_));
+}
+
+} // namespace
