@@ -1,0 +1,148 @@
+// Desktop entries: reading the [Desktop Entry] group and turning Exec lines into arguments.
+#include "desktop_entry.h"
+#include "shell_test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using win16::DesktopEntry;
+using win16::ExecArguments;
+using win16::ParseDesktopEntry;
+using win16::ReadDesktopEntry;
+
+namespace {
+
+using namespace std::literals;
+
+TEST(DesktopEntryParse, ReadsTheKeysOfTheEntryGroup) {
+    const auto entry = ParseDesktopEntry("# comment\n"
+                                         "[Desktop Entry]\r\n"
+                                         "Type = Application\r\n"
+                                         "Name=Text\\sEditor\\t2\n"
+                                         "Name[ja]=テキストエディタ\n"
+                                         "Exec=gedit \"%F\"\n"
+                                         "Icon=  accessories-text-editor\n"
+                                         "Path=/srv/work\\\\s\n"
+                                         "TryExec=gedit\n"
+                                         "NoDisplay=true\n"
+                                         "Hidden=false\n"
+                                         "not a key line\n"
+                                         "Name=Second Name\n"
+                                         "\n"
+                                         "[Desktop Action new]\n"
+                                         "Exec=gedit --new-window\n");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->type, "Application");
+    EXPECT_TRUE(entry->isApplication());
+    EXPECT_EQ(entry->name, "Text Editor\t2"); // string escapes undone; the first Name wins
+    EXPECT_EQ(entry->exec, "gedit \"%F\"");   // the other group's Exec is not the entry's
+    EXPECT_EQ(entry->icon, "accessories-text-editor");
+    EXPECT_EQ(entry->path, "/srv/work\\s");
+    EXPECT_EQ(entry->tryExec, "gedit");
+    EXPECT_TRUE(entry->noDisplay);
+    EXPECT_FALSE(entry->hidden);
+}
+
+TEST(DesktopEntryParse, OnlyTheFirstEntryGroupCounts) {
+    const auto entry = ParseDesktopEntry("Exec=before-any-group\n"
+                                         "[Desktop Entry]\nName=first\n"
+                                         "[Other]\nExec=other\n"
+                                         "[Desktop Entry]\nExec=second\nHidden=true\n");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, "first");
+    EXPECT_EQ(entry->exec, "");
+    EXPECT_FALSE(entry->hidden);
+    EXPECT_FALSE(entry->isApplication());
+}
+
+TEST(DesktopEntryParse, RefusesTextsThatAreNoEntry) {
+    EXPECT_FALSE(ParseDesktopEntry(""));
+    EXPECT_FALSE(ParseDesktopEntry("[Desktop Entr]\nExec=x\n"));
+    EXPECT_FALSE(ParseDesktopEntry("[Desktop Entry]\nExec=a\0b\n"sv));
+    EXPECT_FALSE(ParseDesktopEntry("[Desktop Entry]\nName=\xff\xfe\n"));
+    EXPECT_TRUE(ParseDesktopEntry("\xEF\xBB\xBF[Desktop Entry]\n")); // a byte-order mark is fine
+}
+
+TEST(DesktopEntryRead, ReadsRegularFilesOnly) {
+    const shell_test::TempFolder folder;
+    shell_test::WriteFile(folder / "app.desktop", "[Desktop Entry]\nType=Application\nExec=app %f\n");
+    const auto entry = ReadDesktopEntry(folder / "app.desktop");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->exec, "app %f");
+
+    EXPECT_FALSE(ReadDesktopEntry(folder / "missing.desktop"));
+    EXPECT_FALSE(ReadDesktopEntry(folder.path()));
+    // A FIFO is refused at once instead of waiting for a writer.
+    ASSERT_EQ(mkfifo((folder / "fifo.desktop").c_str(), 0644), 0);
+    EXPECT_FALSE(ReadDesktopEntry(folder / "fifo.desktop"));
+    shell_test::WriteFile(folder / "huge.desktop", "[Desktop Entry]\n" + std::string(2 << 20, '#'));
+    EXPECT_FALSE(ReadDesktopEntry(folder / "huge.desktop"));
+}
+
+struct ExecCase {
+    const char* exec;
+    const char* file;
+    std::optional<std::vector<std::string>> expected;
+};
+
+class ExecLine : public testing::TestWithParam<ExecCase> {};
+
+TEST_P(ExecLine, GivesTheArguments) {
+    const ExecCase& c = GetParam();
+    DesktopEntry entry;
+    entry.type = "Application";
+    entry.name = "Text Editor";
+    entry.icon = "accessories-text-editor";
+    entry.exec = c.exec;
+    EXPECT_EQ(ExecArguments(entry, "/apps/editor.desktop", c.file), c.expected) << "Exec=" << c.exec;
+}
+
+using Args = std::vector<std::string>;
+INSTANTIATE_TEST_SUITE_P(
+    DesktopEntry, ExecLine,
+    testing::Values(
+        // 1-4: the file codes give the parameter line as one argument, or nothing
+        ExecCase{"gedit %U", "a b.txt", Args{"gedit", "a b.txt"}}, ExecCase{"gedit %U", "", Args{"gedit"}},
+        ExecCase{"gedit %f --new", "x", Args{"gedit", "x", "--new"}},
+        ExecCase{"viewer %u", "$(rm -rf ~) \"q\" `b`;\n'", Args{"viewer", "$(rm -rf ~) \"q\" `b`;\n'"}},
+        // 5-8: inside a longer argument the code is replaced in place
+        ExecCase{"prog --file=%f", "x y", Args{"prog", "--file=x y"}},
+        ExecCase{"prog --file=%f", "", Args{"prog", "--file="}},
+        ExecCase{"prog --from=%k", "", Args{"prog", "--from=/apps/editor.desktop"}},
+        ExecCase{"prog \"%f\"", "", Args{"prog"}},
+        // 9-11: icon, name, location, percent and the old codes
+        ExecCase{"prog %i %c %k", "",
+                 Args{"prog", "--icon", "accessories-text-editor", "Text Editor", "/apps/editor.desktop"}},
+        ExecCase{"prog 100%%", "", Args{"prog", "100%"}},
+        ExecCase{"prog %d %D %n %N %v %m %f", "x", Args{"prog", "x"}},
+        // 12-18: quoting
+        ExecCase{"\"/opt/my app/run\" %f", "doc", Args{"/opt/my app/run", "doc"}},
+        ExecCase{R"(sh -c "echo \"hi\" \$HOME \`x\` \\ end")", "",
+                 Args{"sh", "-c", R"(echo "hi" $HOME `x` \ end)"}},
+        ExecCase{R"(prog "a\b")", "", Args{"prog", R"(a\b)"}}, ExecCase{"prog \"\"", "", Args{"prog", ""}},
+        ExecCase{"prog 'single $x \"y\"'", "", Args{"prog", "single $x \"y\""}},
+        ExecCase{"prog a\\ b", "", Args{"prog", "a b"}},
+        ExecCase{"prog   spaced\targs ", "", Args{"prog", "spaced", "args"}},
+        // 19-27: refused lines
+        ExecCase{"prog \"open", "", std::nullopt}, ExecCase{"prog 'open", "", std::nullopt},
+        ExecCase{"prog %x", "", std::nullopt}, ExecCase{"prog 50%", "", std::nullopt},
+        ExecCase{"prog --files=%F", "x", std::nullopt}, ExecCase{"prog x%i", "", std::nullopt},
+        ExecCase{"", "", std::nullopt}, ExecCase{"%f", "", std::nullopt},
+        ExecCase{"prog \\", "", std::nullopt}, ExecCase{"\"\" %f", "x", std::nullopt}));
+
+TEST(ExecLineIcon, NoIconGivesNoIconArguments) {
+    DesktopEntry entry;
+    entry.exec = "prog %i %c";
+    EXPECT_EQ(ExecArguments(entry, "", ""), Args{"prog"});
+}
+
+TEST(ExecLineFromFile, FileEscapesComeOffBeforeTheLinesQuoting) {
+    // In the file a literal backslash inside quotes takes four: the string escape makes two, the
+    // quoting one.
+    const auto entry = ParseDesktopEntry("[Desktop Entry]\n"
+                                         "Exec=sh -c \"printf \\\"%%s\\\" a\\\\\\\\b\" x\\sy\n");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(ExecArguments(*entry, "", ""), (Args{"sh", "-c", "printf \"%s\" a\\b", "x", "y"}));
+}
+
+} // namespace
