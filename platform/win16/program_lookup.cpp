@@ -1,0 +1,166 @@
+// Finding programs and documents by the names Windows programs use for them.
+#include "program_lookup.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace win16 {
+
+namespace {
+
+// What execvp uses when PATH is unset.
+constexpr std::string_view kDefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
+
+constexpr std::array<std::string_view, 12> kTextEditors{
+    "gnome-text-editor", "gedit",   "mousepad", "pluma", "kate",  "kwrite", "xed",
+    "featherpad",        "leafpad", "l3afpad",  "geany", "xedit",
+};
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return lowerAscii(c); });
+    return out;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+std::string join(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!path.ends_with('/')) path += '/';
+    path += name;
+    return path;
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The usable folders of a search path, in order.
+std::vector<std::string_view> searchFolders(std::string_view searchPath) {
+    std::vector<std::string_view> folders;
+    while (true) {
+        const std::size_t colon = searchPath.find(':');
+        const std::string_view folder = searchPath.substr(0, colon);
+        if (folder.starts_with('/')) folders.push_back(folder);
+        if (colon == std::string_view::npos) break;
+        searchPath.remove_prefix(colon + 1);
+    }
+    return folders;
+}
+
+// "GEDIT.EXE" -> "GEDIT"; nullopt for a name without such an ending.
+std::optional<std::string_view> windowsStem(std::string_view name) {
+    if (name.size() <= 4) return std::nullopt;
+    const std::string_view ending = name.substr(name.size() - 4);
+    if (!equalsIgnoringCase(ending, ".exe") && !equalsIgnoringCase(ending, ".com")) return std::nullopt;
+    return name.substr(0, name.size() - 4);
+}
+
+std::optional<std::string> programIn(std::span<const std::string_view> folders, std::string_view name) {
+    for (const std::string_view folder : folders)
+        if (std::string path = join(folder, name); IsProgramFile(path)) return path;
+    return std::nullopt;
+}
+
+// A program in `folder` whose name is one of `names` in another letter case. The smallest name
+// in byte order wins, so the answer does not depend on the order the folder lists them in.
+std::optional<std::string> programIgnoringCase(std::string_view folder,
+                                               std::span<const std::string_view> names) {
+    const std::string folderName(folder);
+    DIR* dir = opendir(folderName.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::optional<std::string> best;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view candidate(entry->d_name);
+        const bool matches = std::any_of(
+            names.begin(), names.end(), [&](std::string_view n) { return equalsIgnoringCase(candidate, n); });
+        if (matches && (!best || candidate < *best) && IsProgramFile(join(folder, candidate)))
+            best = std::string(candidate);
+    }
+    closedir(dir);
+    if (!best) return std::nullopt;
+    return join(folder, *best);
+}
+
+std::optional<std::string> windowsStyleProgram(std::span<const std::string_view> folders,
+                                               std::string_view name) {
+    const std::optional<std::string_view> stem = windowsStem(name);
+    if (stem) {
+        if (auto path = programIn(folders, *stem)) return path;
+    }
+    const std::string lower = lowerAscii(stem.value_or(name));
+    if (auto path = programIn(folders, lower)) return path;
+    std::vector<std::string_view> names{name};
+    if (stem) names.push_back(*stem);
+    for (const std::string_view folder : folders)
+        if (auto path = programIgnoringCase(folder, names)) return path;
+    return std::nullopt;
+}
+
+std::optional<std::string> existingPath(std::string_view name, std::string_view base) {
+    std::string path = name.starts_with('/') ? std::string(name) : join(base, name);
+    if (!exists(path)) return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+std::string ProgramSearchPath() {
+    const char* path = std::getenv("PATH");
+    return std::string(path != nullptr ? std::string_view(path) : kDefaultSearchPath);
+}
+
+bool IsProgramFile(std::string_view path) {
+    const std::string name(path);
+    struct stat st {};
+    return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+}
+
+std::optional<std::string> FindFile(std::string_view file, std::string_view directory,
+                                    std::string_view searchPath, std::string_view currentFolder) {
+    if (file.empty()) return std::nullopt;
+    if (file.find('/') != std::string_view::npos)
+        return existingPath(file, directory.empty() ? currentFolder : directory);
+
+    if (!directory.empty()) {
+        if (std::string path = join(directory, file); exists(path)) return path;
+    }
+    std::vector<std::string_view> folders = searchFolders(searchPath);
+    if (auto path = programIn(folders, file)) return path;
+    if (!directory.empty()) folders.insert(folders.begin(), directory);
+    if (auto path = windowsStyleProgram(folders, file)) return path;
+    if (IsNotepad(file)) {
+        for (const std::string_view editor : kTextEditors)
+            if (auto path = FindProgram(editor, searchPath, currentFolder)) return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FindProgram(std::string_view name, std::string_view searchPath,
+                                       std::string_view currentFolder) {
+    if (name.empty()) return std::nullopt;
+    if (name.find('/') != std::string_view::npos) return existingPath(name, currentFolder);
+    return programIn(searchFolders(searchPath), name);
+}
+
+std::span<const std::string_view> TextEditors() {
+    return kTextEditors;
+}
+
+bool IsNotepad(std::string_view name) {
+    return equalsIgnoringCase(windowsStem(name).value_or(name), "notepad");
+}
+
+} // namespace win16

@@ -1,0 +1,44 @@
+// Finding what a ShellExecute file name stands for: a path, a name in the call's folder or on the
+// program search path, a Windows-style program name, or NOTEPAD.EXE.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace win16 {
+
+// The folders programs are looked up in, separated by ':': $PATH, or the usual system folders
+// when it is unset.
+std::string ProgramSearchPath();
+
+// A regular file with an execute permission bit. Whether this user may start it is for the start
+// to find out, so that it can report "access denied" rather than "not found".
+bool IsProgramFile(std::string_view path);
+
+// `file` as an absolute path, or nullopt when nothing matches. `directory` and `currentFolder` are
+// absolute; `directory` may be empty.
+// - A name with '/' is a path; a relative one starts from `directory`, else from `currentFolder`.
+// - A bare name is looked up in `directory` (any file or folder), then in each folder of
+//   `searchPath` (programs only). Empty and relative entries of `searchPath` are skipped: a bare
+//   name never comes from the current folder by accident.
+// - Failing that, programs only: the name without an .EXE or .COM ending ("GEDIT.EXE" finds
+//   gedit), then the name or that stem in any letter case (ASCII; an all-lowercase entry first).
+// - Failing that, NOTEPAD(.EXE) in any case is the first of TextEditors() on `searchPath`.
+std::optional<std::string> FindFile(std::string_view file, std::string_view directory,
+                                    std::string_view searchPath, std::string_view currentFolder);
+
+// A program as an Exec line or a tool names it: a name with '/' is that path if it exists
+// (relative ones start from `currentFolder`); a bare name is the first program of exactly that
+// name in the folders of `searchPath`.
+std::optional<std::string> FindProgram(std::string_view name, std::string_view searchPath,
+                                       std::string_view currentFolder);
+
+// The graphical text editors NOTEPAD.EXE stands for, in order of preference.
+std::span<const std::string_view> TextEditors();
+
+// NOTEPAD or NOTEPAD.EXE in any letter case.
+bool IsNotepad(std::string_view name);
+
+} // namespace win16
