@@ -1,0 +1,45 @@
+// Starting programs without a shell: fully detached for ShellExecute, or run to their end with
+// their output read back for the small desktop tools the shell asks.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win16 {
+
+struct Command {
+    std::string program;           // the file to run, never searched for
+    std::vector<std::string> argv; // argv[0] is the name the program sees
+    std::string folder;            // working folder; empty keeps the caller's
+};
+
+// The step at which a start failed, with its errno.
+enum class SpawnStep { Started, Fork, Folder, Input, Exec };
+
+struct SpawnResult {
+    SpawnStep step = SpawnStep::Started;
+    int error = 0;
+    bool started() const { return step == SpawnStep::Started; }
+};
+
+// Starts the command as a process of its own: a new session, standard input from /dev/null,
+// standard output and error shared with the caller, no other descriptors, default signal handling
+// and an empty signal mask, the caller's environment. Returns once the program runs (or could not
+// be started) without waiting for it; it is never left behind as a zombie of the caller's.
+SpawnResult SpawnDetached(const Command& command);
+
+struct CommandOutput {
+    SpawnResult start;
+    int exitStatus = -1;   // the exit code, or -1 when it did not exit normally
+    bool timedOut = false; // killed (with all it started) when `limit` ran out
+    std::string text;      // standard output, at most `maxBytes` of it
+};
+
+// Runs the command with standard input from /dev/null and standard error discarded, and waits for
+// it at most `limit`.
+CommandOutput RunForOutput(const Command& command, std::chrono::milliseconds limit,
+                           std::size_t maxBytes = 65536);
+
+} // namespace win16
