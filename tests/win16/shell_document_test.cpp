@@ -1,0 +1,146 @@
+// Documents: the association check and opening through the real xdg-open, in a desktop made up of
+// temporary XDG folders whose only application is the helper.
+#include "association.h"
+#include "program_lookup.h"
+#include "shell_test_support.h"
+#include "win16.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using shell_test::Record;
+using win16::Association;
+using win16::FindAssociation;
+using win16::UINT;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+class FakeDesktop : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name :
+             {"data/applications", "share", "config", "config-dirs", "home", "docs", "work"})
+            shell_test::MakeFolder(folder / name);
+        // The type database is the system's; applications and defaults are only ours.
+        ASSERT_EQ(symlink("/usr/share/mime", (folder / "share/mime").c_str()), 0);
+        environment.set("XDG_DATA_HOME", folder / "data");
+        environment.set("XDG_DATA_DIRS", folder / "share");
+        environment.set("XDG_CONFIG_HOME", folder / "config");
+        environment.set("XDG_CONFIG_DIRS", folder / "config-dirs");
+        environment.set("HOME", folder / "home");
+        // The plain freedesktop rules, whatever desktop runs the tests; no browser to fall back on.
+        environment.set("XDG_CURRENT_DESKTOP", "X-Generic");
+        for (const char* name : {"BROWSER", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                                 "MATE_DESKTOP_SESSION_ID", "DESKTOP_SESSION", "XDG_MENU_PREFIX"})
+            environment.unset(name);
+        // xdg-open only uses desktop entries when there is a display to show them on.
+        if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+            environment.set("DISPLAY", ":zarvo-test");
+        environment.set("ZARVO_RECORD", record);
+        shell_test::CopyHelper(viewer);
+
+        const std::string path = win16::ProgramSearchPath();
+        if (!win16::FindProgram("xdg-mime", path, "/") || !win16::FindProgram("xdg-open", path, "/"))
+            GTEST_SKIP() << "xdg-utils is not installed";
+        shell_test::WriteFile(folder / "probe.txt", "text\n");
+        if (FindAssociation(folder / "probe.txt").mimeType != "text/plain")
+            GTEST_SKIP() << "xdg-mime cannot tell file types here (no shared-mime-info database?)";
+    }
+
+    // Makes the helper the default application for `type`.
+    void associate(const std::string& type) {
+        shell_test::WriteFile(folder / "data/applications/zarvo-viewer.desktop",
+                              "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + viewer + " %f\n");
+        mimeApps += type + "=zarvo-viewer.desktop\n";
+        shell_test::WriteFile(folder / "config/mimeapps.list", "[Default Applications]\n" + mimeApps);
+    }
+
+    static UINT open(const std::string& file, const std::string& parameters, const std::string& directory) {
+        return static_cast<UINT>(win16::ShellExecute(win16::HWND{}, nullptr, file.c_str(), parameters.c_str(),
+                                                     directory.c_str(), win16::SW_SHOW));
+    }
+
+    shell_test::TempFolder folder;
+    shell_test::ScopedEnvironment environment;
+    const std::string record = folder / "record";
+    const std::string viewer = folder / "viewer"; // no blanks: xdg-open splits Exec lines at them
+    std::string mimeApps;
+};
+
+TEST_F(FakeDesktop, AssociationIsFoundOnlyWhenTheTypeHasAnApplication) {
+    shell_test::WriteFile(folder / "docs/notes.txt", "some notes\n");
+    const auto none = FindAssociation(folder / "docs/notes.txt");
+    EXPECT_EQ(none.result, Association::None);
+    EXPECT_EQ(none.mimeType, "text/plain");
+
+    associate("text/plain");
+    const auto found = FindAssociation(folder / "docs/notes.txt");
+    EXPECT_EQ(found.result, Association::Found);
+    EXPECT_EQ(found.application, "zarvo-viewer.desktop");
+    EXPECT_EQ(FindAssociation(folder / "docs").mimeType, "inode/directory");
+    EXPECT_EQ(FindAssociation(folder / "docs").result, Association::None);
+}
+
+TEST_F(FakeDesktop, WithoutXdgMimeNothingIsAssociated) {
+    environment.set("PATH", folder / "home");
+    EXPECT_EQ(FindAssociation(folder / "probe.txt").result, Association::NoTool);
+    EXPECT_EQ(open(folder / "probe.txt", "", ""), 31u);
+}
+
+TEST_F(FakeDesktop, DocumentOpensWithItsApplication) {
+    associate("text/plain");
+    // Nothing in the name may act as shell syntax, a URL part or a percent escape on the way.
+    const std::string document = folder / "docs/my notes; $(touch by-shell) #1?%41&.txt";
+    shell_test::WriteFile(document, "some notes\n");
+    ASSERT_GT(open(document, "parameters are dropped", folder / "work"), 32u);
+    const std::optional<Record> r = shell_test::WaitForRecord(record);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->args, Args{document});
+    EXPECT_EQ(r->cwd, folder / "work");
+    EXPECT_FALSE(shell_test::Exists(folder / "work/by-shell"));
+}
+
+TEST_F(FakeDesktop, DocumentIsFoundByNameInTheFolder) {
+    associate("text/plain");
+    shell_test::WriteFile(folder / "docs/readme.txt", "read me\n");
+    ASSERT_GT(open("readme.txt", "", folder / "docs"), 32u);
+    const std::optional<Record> r = shell_test::WaitForRecord(record);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->args, Args{folder / "docs/readme.txt"});
+}
+
+TEST_F(FakeDesktop, FolderOpensAsADocument) {
+    associate("inode/directory");
+    ASSERT_GT(open(folder / "docs", "", ""), 32u);
+    const std::optional<Record> r = shell_test::WaitForRecord(record);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->args, Args{folder / "docs"});
+}
+
+TEST_F(FakeDesktop, DocumentThatNothingOpensIsNoAssociation) {
+    associate("image/png");
+    shell_test::WriteFile(folder / "docs/notes.txt", "some notes\n");
+    shell_test::WriteFile(folder / "docs/Makefile.EXE", "all:\n"); // no execute bit: a document
+    EXPECT_EQ(open(folder / "docs/notes.txt", "", ""), 31u);
+    EXPECT_EQ(open("Makefile.EXE", "", folder / "docs"), 31u);
+    EXPECT_EQ(open(folder / "docs", "", ""), 31u);
+    EXPECT_TRUE(shell_test::StaysUnrecorded(record));
+}
+
+TEST_F(FakeDesktop, DesktopEntryOfAnotherTypeIsADocument) {
+    associate("image/png");
+    shell_test::WriteFile(folder / "docs/site.desktop",
+                          "[Desktop Entry]\nType=Link\nURL=https://example.org/\n");
+    EXPECT_EQ(open(folder / "docs/site.desktop", "", ""), 31u);
+}
+
+TEST(FileUrl, EncodesEverythingButPlainCharacters) {
+    EXPECT_EQ(win16::FileUrl("/home/user/a-b_c.d~e"), "file:///home/user/a-b_c.d~e");
+    EXPECT_EQ(win16::FileUrl("/a b/c%d#e?f;g&h'\"\\"), "file:///a%20b/c%25d%23e%3Ff%3Bg%26h%27%22%5C");
+    EXPECT_EQ(win16::FileUrl("/\n\x01日"), "file:///%0A%01%E6%97%A5");
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+// ShellExecute starting real programs: the helper writes down what it received.
+#include "shell_test_support.h"
+#include "win16.h"
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using shell_test::Record;
+using shell_test::TempFolder;
+using win16::ShellExecute;
+using win16::UINT;
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+class ShellExecuteTest : public testing::Test {
+protected:
+    ShellExecuteTest() {
+        shell_test::MakeFolder(folder / "work");
+        environment.set("ZARVO_RECORD", record);
+    }
+
+    static UINT run(const std::string& file, const std::string& parameters, const std::string& directory,
+                    const char* operation = nullptr) {
+        return static_cast<UINT>(ShellExecute(win16::HWND{}, operation, file.c_str(), parameters.c_str(),
+                                              directory.c_str(), win16::SW_SHOW));
+    }
+
+    // A copy of the helper on PATH (before everything else) under `name`.
+    void helperOnPath(const std::string& name) {
+        shell_test::MakeFolder(folder / "bin");
+        shell_test::CopyHelper(folder / ("bin/" + name));
+        const char* path = std::getenv("PATH");
+        environment.set("PATH", (folder / "bin") + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+    }
+
+    Record waitForRecord() const {
+        const std::optional<Record> r = shell_test::WaitForRecord(record);
+        if (!r) ADD_FAILURE() << "the helper did not start";
+        return r.value_or(Record{});
+    }
+
+    TempFolder folder;
+    shell_test::ScopedEnvironment environment;
+    const std::string record = folder / "record";
+    const std::string helper = ZARVO_RECORD_ARGS;
+};
+
+// ---- the parameter line ---------------------------------------------------------------------------
+
+class ParameterLine : public ShellExecuteTest, public testing::WithParamInterface<const char*> {};
+
+// '@' in a case stands for the test's folder.
+std::string inFolder(std::string text, const std::string& folder) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + folder.size()))
+        text.replace(at, 1, folder);
+    return text;
+}
+
+TEST_P(ParameterLine, ArrivesWholeAsTheOneArgument) {
+    const std::string line = inFolder(GetParam(), folder.path());
+    ASSERT_GT(run(helper, line, folder / "work"), 32u);
+    const Record r = waitForRecord();
+    EXPECT_EQ(r.args, line.empty() ? Args{} : Args{line});
+    EXPECT_EQ(r.cwd, folder / "work");
+    // Had a shell seen the line, these would exist.
+    EXPECT_FALSE(shell_test::Exists(folder / "by-dollar"));
+    EXPECT_FALSE(shell_test::Exists(folder / "by-backquote"));
+    EXPECT_FALSE(shell_test::Exists(folder / "by-semicolon"));
+    EXPECT_FALSE(shell_test::Exists(folder / "by-redirect"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShellExecute, ParameterLine,
+                         testing::Values("", "plain", "two words", "  blanks around  ", "\"double quoted\"",
+                                         "'single quoted'", "a;touch @/by-semicolon", "$(touch @/by-dollar)",
+                                         "`touch @/by-backquote`", "first line\nsecond line", "-leading-dash",
+                                         "--help", "tab\there", "back\\slash\\", "%f %U %% $HOME ~ *",
+                                         "a | b > @/by-redirect && c", "日本語 ファイル.txt"));
+
+// ---- the detached child -----------------------------------------------------------------------------
+
+TEST_F(ShellExecuteTest, ChildIsDetachedAndNeverAZombie) {
+    // Descriptors without close-on-exec must still stay behind.
+    const int extra = open("/dev/null", O_RDONLY);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const std::set<pid_t> before = shell_test::ChildProcesses();
+
+    const UINT result = run(helper, "x", "");
+    const std::set<pid_t> right_after = shell_test::ChildProcesses();
+    const Record r = waitForRecord();
+    const std::set<pid_t> later = shell_test::ChildProcesses();
+    close(extra);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+
+    EXPECT_EQ(result, 33u);
+    EXPECT_TRUE(r.stdinIsDevNull);
+    EXPECT_EQ(r.openDescriptors, 3);
+    EXPECT_TRUE(r.sessionLeader);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_EQ(r.cwd, cwd); // no folder given: ours
+    // Neither the middle process nor the program is a child of ours, running or zombie.
+    EXPECT_EQ(right_after, before);
+    EXPECT_EQ(later, before);
+}
+
+// grep started straight from a desktop entry shows what the exec handed over; a shell in between
+// would clear the mask itself. Its standard output is ours, pointed at a file for the call.
+TEST_F(ShellExecuteTest, ChildGetsDefaultSignalsAndAnEmptyMask) {
+    const std::string entry = folder / "signals.desktop";
+    shell_test::WriteFile(
+        entry, "[Desktop Entry]\nType=Application\nExec=grep -E \"^Sig(Blk|Ign)\" /proc/self/status\n");
+    struct sigaction ignore {
+    }, saved{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGUSR1, &ignore, &saved);
+    sigset_t usr2, savedMask;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &usr2, &savedMask);
+    fflush(stdout);
+    const int savedOut = dup(1);
+    const int out = open((folder / "signals").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    dup2(out, 1);
+    const UINT result = run(entry, "", "");
+    dup2(savedOut, 1);
+    close(savedOut);
+    close(out);
+    pthread_sigmask(SIG_SETMASK, &savedMask, nullptr);
+    sigaction(SIGUSR1, &saved, nullptr);
+
+    ASSERT_GT(result, 32u);
+    std::string text;
+    for (int i = 0; i < 750 && std::count(text.begin(), text.end(), '\n') < 2; ++i) {
+        usleep(20000);
+        text = shell_test::ReadFile(folder / "signals");
+    }
+    EXPECT_EQ(text, "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+}
+
+// ---- finding the program ----------------------------------------------------------------------------
+
+TEST_F(ShellExecuteTest, FindsTheProgramByItsWindowsNameOnPath) {
+    helperOnPath("zarvo_record_args");
+    ASSERT_GT(run("ZARVO_RECORD_ARGS.EXE", "from path", ""), 32u);
+    EXPECT_EQ(waitForRecord().args, Args{"from path"});
+}
+
+TEST_F(ShellExecuteTest, FindsABareNameInTheFolderFirst) {
+    shell_test::CopyHelper(folder / "work/recorder");
+    ASSERT_GT(run("recorder", "in folder", folder / "work"), 32u);
+    const Record r = waitForRecord();
+    EXPECT_EQ(r.args, Args{"in folder"});
+    EXPECT_EQ(r.cwd, folder / "work");
+}
+
+TEST_F(ShellExecuteTest, NotepadStartsTheTextEditor) {
+    helperOnPath("mousepad");
+    ASSERT_GT(run("NOTEPAD.EXE", "readme.txt", folder / "work"), 32u);
+    EXPECT_EQ(waitForRecord().args, Args{"readme.txt"});
+}
+
+TEST_F(ShellExecuteTest, OnlyTheOpenVerbIsKnown) {
+    EXPECT_EQ(run(helper, "x", "", "print"), 31u);
+    EXPECT_EQ(run(helper, "x", "", "explore"), 31u);
+    EXPECT_TRUE(shell_test::StaysUnrecorded(record));
+    EXPECT_GT(run(helper, "x", "", "OPEN"), 32u);
+    EXPECT_EQ(waitForRecord().args, Args{"x"});
+}
+
+// ---- errors -----------------------------------------------------------------------------------------
+
+struct ErrorCase {
+    const char* file; // '@' is the test's folder; "HELPER" the helper
+    const char* parameters;
+    const char* directory;
+    UINT expected;
+};
+
+class ShellExecuteError : public ShellExecuteTest, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ShellExecuteError, IsReportedAndNothingStarts) {
+    const ErrorCase& c = GetParam();
+    shell_test::WriteFile(folder / "plain-file", "x");
+    shell_test::WriteFile(folder / "garbage",
+                          "\x7f"
+                          "ELF?garbage",
+                          0755);
+    shell_test::WriteFile(folder / "no-interpreter", "#!/nonexistent/zarvo-interpreter\n", 0755);
+    const std::string file = c.file == std::string_view("HELPER") ? helper : inFolder(c.file, folder.path());
+    EXPECT_EQ(run(file, c.parameters, inFolder(c.directory, folder.path())), c.expected) << c.file;
+    EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShellExecute, ShellExecuteError,
+    testing::Values(ErrorCase{"zarvo-no-such-program", "", "", 2}, ErrorCase{"zarvo-no-such.exe", "", "@", 2},
+                    ErrorCase{"@/missing", "", "", 2}, ErrorCase{"", "", "", 2},
+                    ErrorCase{"/zarvo-no-such-folder/program", "", "", 3},
+                    ErrorCase{"sub/program", "", "@", 3}, ErrorCase{"HELPER", "", "@/missing-folder", 3},
+                    ErrorCase{"HELPER", "", "@/plain-file", 3},
+                    // the exec's own errno comes back through the report pipe
+                    ErrorCase{"@/garbage", "", "", 11}, ErrorCase{"@/no-interpreter", "", "", 2},
+                    // texts that are not in the code page (UTF-8 here) are refused
+                    ErrorCase{"HELPER", "bad \xff byte", "", 2}, ErrorCase{"@/\xc3(", "", "", 2},
+                    ErrorCase{"HELPER", "", "@/\xe2\x82", 3}));
+
+TEST_F(ShellExecuteTest, NullFileIsNotFound) {
+    EXPECT_EQ(static_cast<UINT>(ShellExecute(win16::HWND{}, nullptr, nullptr, nullptr, nullptr, 0)), 2u);
+    // null parameters and folder are empty ones
+    EXPECT_GT(static_cast<UINT>(ShellExecute(win16::HWND{}, nullptr, helper.c_str(), nullptr, nullptr, 0)),
+              32u);
+    EXPECT_EQ(waitForRecord().args, Args{});
+}
+
+TEST_F(ShellExecuteTest, ProgramBeingWrittenIsASharingViolation) {
+    shell_test::CopyHelper(folder / "copy");
+    const int writer = open((folder / "copy").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(run(folder / "copy", "x", ""), 26u);
+    close(writer);
+    EXPECT_TRUE(shell_test::StaysUnrecorded(record));
+}
+
+// Root may run anything with an execute bit, so a root test asks as "nobody" in a child process.
+TEST_F(ShellExecuteTest, ProgramThisUserMayNotRunIsAccessDenied) {
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    shell_test::WriteFile(folder / "theirs", "#!/bin/sh\n", 0070); // executable for the group only
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        _exit(static_cast<int>(run(folder / "theirs", "", "")));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 5);
+}
+
+// ---- desktop entries --------------------------------------------------------------------------------
+
+class DesktopEntryStart : public ShellExecuteTest {
+protected:
+    DesktopEntryStart() {
+        shell_test::MakeFolder(folder / "my tools");
+        shell_test::CopyHelper(program);
+    }
+
+    std::string entry(const std::string& keys) const {
+        const std::string path = folder / "app.desktop";
+        shell_test::WriteFile(path, "[Desktop Entry]\nType=Application\nName=Recorder\n" + keys);
+        return path;
+    }
+
+    const std::string program = folder / "my tools/record args";
+};
+
+TEST_F(DesktopEntryStart, ExecGetsTheLineForItsFileCode) {
+    const std::string path = entry("Exec=\"" + program + "\" --flag %f\nPath=" + (folder / "work") + "\n");
+    ASSERT_GT(run(path, "a b;$(touch x) \"q\"", ""), 32u);
+    const Record r = waitForRecord();
+    EXPECT_EQ(r.args, (Args{"--flag", "a b;$(touch x) \"q\""}));
+    EXPECT_EQ(r.cwd, folder / "work"); // Path, since no folder was given
+    EXPECT_TRUE(r.sessionLeader);
+    EXPECT_EQ(r.openDescriptors, 3);
+}
+
+TEST_F(DesktopEntryStart, TheCallsFolderBeatsPathAndAnEmptyLineGivesNoArgument) {
+    shell_test::MakeFolder(folder / "other");
+    const std::string path = entry("Exec=\"" + program + "\" --flag %U\nPath=" + (folder / "work") + "\n");
+    ASSERT_GT(run(path, "", folder / "other"), 32u);
+    const Record r = waitForRecord();
+    EXPECT_EQ(r.args, Args{"--flag"});
+    EXPECT_EQ(r.cwd, folder / "other");
+}
+
+TEST_F(DesktopEntryStart, ExecWithoutFileCodeDoesNotGetTheLine) {
+    const std::string path = entry("Exec=\"" + program + "\" --only\n");
+    ASSERT_GT(run(path, "ignored", ""), 32u);
+    EXPECT_EQ(waitForRecord().args, Args{"--only"});
+}
+
+TEST_F(DesktopEntryStart, ExecProgramIsLookedUpOnPath) {
+    helperOnPath("zarvo-recorder");
+    const std::string path = entry("Exec=zarvo-recorder %k\n");
+    ASSERT_GT(run(path, "", ""), 32u);
+    EXPECT_EQ(waitForRecord().args, Args{path});
+}
+
+struct EntryErrorCase {
+    const char* keys; // "PROGRAM" is the helper's copy, '@' the folder
+    UINT expected;
+};
+
+class DesktopEntryError : public DesktopEntryStart, public testing::WithParamInterface<EntryErrorCase> {};
+
+TEST_P(DesktopEntryError, IsReportedAndNothingStarts) {
+    std::string keys = inFolder(GetParam().keys, folder.path());
+    if (const std::size_t at = keys.find("PROGRAM"); at != std::string::npos)
+        keys.replace(at, 7, "\"" + program + "\"");
+    EXPECT_EQ(run(entry(keys), "x", ""), GetParam().expected) << keys;
+    EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShellExecute, DesktopEntryError,
+    testing::Values(EntryErrorCase{"Exec=PROGRAM \"%f\n", 11}, EntryErrorCase{"Exec=PROGRAM %z\n", 11},
+                    EntryErrorCase{"Exec=\n", 11}, EntryErrorCase{"Exec=zarvo-no-such-program %f\n", 2},
+                    EntryErrorCase{"Exec=PROGRAM %f\nTryExec=zarvo-no-such-program\n", 2},
+                    EntryErrorCase{"Exec=PROGRAM %f\nHidden=true\n", 2},
+                    EntryErrorCase{"Exec=PROGRAM %f\nPath=@/missing\n", 3},
+                    EntryErrorCase{"Exec=@/app.desktop\n", 5}));
+
+} // namespace
