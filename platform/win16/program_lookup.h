@@ -25,7 +25,7 @@ bool IsProgramFile(std::string_view path);
 //   name never comes from the current folder by accident.
 // - Failing that, programs only: the name without an .EXE or .COM ending ("GEDIT.EXE" finds
 //   gedit), then the name or that stem in any letter case (ASCII; an all-lowercase entry first).
-// - Failing that, NOTEPAD(.EXE) in any case is the first of TextEditors() on `searchPath`.
+// - Failing that, NOTEPAD (see IsNotepad) is the first of TextEditors() on `searchPath`.
 std::optional<std::string> FindFile(std::string_view file, std::string_view directory,
                                     std::string_view searchPath, std::string_view currentFolder);
 
@@ -38,7 +38,7 @@ std::optional<std::string> FindProgram(std::string_view name, std::string_view s
 // The graphical text editors NOTEPAD.EXE stands for, in order of preference.
 std::span<const std::string_view> TextEditors();
 
-// NOTEPAD or NOTEPAD.EXE in any letter case.
+// NOTEPAD, with or without an .EXE or .COM ending, in any letter case.
 bool IsNotepad(std::string_view name);
 
 } // namespace win16
