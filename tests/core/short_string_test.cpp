@@ -1,0 +1,62 @@
+#include "app_state.h"
+#include "codepage.h"
+#include "short_string.h"
+
+#include <gtest/gtest.h>
+
+using namespace zarvo;
+
+namespace {
+
+TEST(ShortString, KeepsTheFirstCapacityBytesOfALongerText) {
+    const std::string path(300, 'p');
+    State().LaunchFiles[1] = path;
+    EXPECT_EQ(State().LaunchFiles[1].size(), 255u);
+    EXPECT_EQ(State().LaunchFiles[1].view(), path.substr(0, 255));
+    EXPECT_EQ(std::string_view(State().LaunchFiles[1].c_str()), path.substr(0, 255)); // NUL-terminated
+
+    TitleString title = std::string(40, 't');
+    EXPECT_EQ(title.size(), 30u);
+    ExtensionKey key = std::string_view(".HTML");
+    EXPECT_EQ(key, ".HTM");
+    key = "";
+    EXPECT_TRUE(key.empty());
+    State() = ApplicationState{};
+}
+
+TEST(ShortString, AssignsBetweenCapacities) {
+    const FileNameString longer = "C:/DOCS/MEMO.TXT";
+    const ExtensionKey cut = longer;
+    EXPECT_EQ(cut, "C:/D");
+    const TitleString whole = cut;
+    EXPECT_EQ(whole, "C:/D");
+}
+
+TEST(ApplicationState, StartsEmptyAndNumbersSlotsFromOne) {
+    const ApplicationState state;
+    EXPECT_TRUE(state.EditorPath.empty());
+    EXPECT_TRUE(state.DroppedFile.empty());
+    EXPECT_TRUE(state.DropSection.empty());
+    for (int n = 1; n <= LauncherSlots; ++n) EXPECT_TRUE(state.LaunchFiles[n].empty());
+    for (int n = 1; n <= LinkSlots; ++n) EXPECT_TRUE(state.LinkFiles[n].empty());
+    EXPECT_FALSE(state.EntryMode);
+    EXPECT_EQ(state.CurrentSlot, 0);
+    EXPECT_THROW(state.LaunchFiles[0], std::out_of_range);
+    EXPECT_THROW(state.LaunchFiles[5], std::out_of_range);
+    EXPECT_THROW(state.LinkFiles[4], std::out_of_range);
+}
+
+class ShortStringCp932 : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(win16::ActiveCodePage(), win16::CodePage::ShiftJis); }
+};
+
+TEST_F(ShortStringCp932, ACutMayEndInTheFirstByteOfADoubleByteCharacter) {
+    // 29 single bytes and then "表" (0x95 0x5C): the 30th byte is the lead byte.
+    const std::string title = std::string(29, 'a') + "\x95\x5C";
+    const TitleString cut = title;
+    ASSERT_EQ(cut.size(), 30u);
+    EXPECT_EQ(static_cast<unsigned char>(cut.view().back()), 0x95);
+}
+
+} // namespace
