@@ -1,0 +1,74 @@
+// Arbitrary bytes through the icon container walkers (.ico, PE, NE, ELF sections) and the DIB decoder:
+// nothing may be read outside the input, every span handed out must lie inside it, and every decoded
+// image must be whole. PNG payloads are left to the image library and skipped here.
+#include "elf_icons.h"
+#include "ico_format.h"
+#include "ne_icons.h"
+#include "pe_icons.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// Enough groups to cover the walkers; decoding all of a crafted file's thousands would only be slow.
+constexpr std::size_t maxGroupsDecoded = 32;
+
+win16::ByteSpan input;
+
+void requireInside(win16::ByteSpan part) {
+    if (part.empty()) return;
+    if (part.data() < input.data() || part.size() > input.size() ||
+        part.data() + part.size() > input.data() + input.size())
+        std::abort();
+}
+
+void decode(win16::ByteSpan data) {
+    requireInside(data);
+    if (win16::IsPngData(data)) return;
+    if (const std::optional<win16::IconImage> image = win16::DecodeDib(data)) {
+        if (image->width < 1 || image->height < 1 || image->width > win16::maxIconSide ||
+            image->height > win16::maxIconSide ||
+            image->pixels.size() !=
+                static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height))
+            std::abort();
+    }
+}
+
+void decodeGroup(const win16::IconGroup& group) {
+    if (group.size() > win16::maxIconImages) std::abort();
+    for (const win16::IconEntry& entry : group)
+        decode(entry.data);
+    if (const std::optional<std::size_t> chosen = win16::ChooseIconImage(group, 32, 32)) {
+        if (*chosen >= group.size()) std::abort();
+    } else if (!group.empty()) {
+        std::abort();
+    }
+}
+
+void walkResources(const std::optional<win16::IconResources>& resources) {
+    if (!resources) return;
+    for (const win16::ByteSpan group : resources->groups)
+        requireInside(group);
+    for (const auto& [id, image] : resources->images)
+        requireInside(image);
+    for (std::size_t i = 0; i < resources->groups.size() && i < maxGroupsDecoded; ++i)
+        decodeGroup(resources->group(i));
+    if (!resources->group(resources->groups.size()).empty()) std::abort(); // past the last group
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    input = win16::ByteSpan(data, size);
+    if (const std::optional<win16::IconGroup> group = win16::ParseIcoFile(input)) decodeGroup(*group);
+    walkResources(win16::ReadPeIcons(input));
+    walkResources(win16::ReadNeIcons(input));
+    if (const std::optional<win16::ByteSpan> section = win16::FindElfSection(input, win16::elfIconSection)) {
+        requireInside(*section);
+        if (const std::optional<win16::IconGroup> group = win16::ParseIcoFile(*section)) decodeGroup(*group);
+    }
+    decode(input);
+    return 0;
+}
