@@ -135,7 +135,11 @@ std::optional<std::string> FromUtf8(std::string_view utf8, CodePage cp) {
         return std::string(utf8);
     }
     thread_local Converter fromUtf8("CP932", "UTF-8");
-    return fromUtf8.convert(utf8);
+    std::optional<std::string> text = fromUtf8.convert(utf8);
+    // glibc maps a few characters that code page 932 lacks to look-alikes (U+00A3 to the full-width
+    // pound sign): a text that does not come back as it went is a substitute, so it is refused.
+    if (text && ToUtf8(*text, cp) != utf8) return std::nullopt;
+    return text;
 }
 
 UINT GetACP() { return static_cast<UINT>(ActiveCodePage()); }
