@@ -31,6 +31,7 @@ constexpr int defaultIconSide = 32;
 class MappedFile {
 public:
     static std::optional<MappedFile> open(const std::string& path) {
+        // Non-blocking, so that a FIFO in the way is refused below instead of waiting for a writer.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) return std::nullopt;
         struct stat info {};

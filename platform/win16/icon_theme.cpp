@@ -218,26 +218,32 @@ public:
 
 private:
     std::optional<std::string> lookUp(const std::string& themeName, const Theme& theme) const {
+        // Themes list far more size folders than a desktop has installed: find the ones that exist
+        // once, so the two passes below only look for files where there can be some.
         std::vector<fs::path> roots;
         for (const std::string& base : bases_)
             if (fs::path root = fs::path(base) / themeName; isFolder(root)) roots.push_back(std::move(root));
-        const auto fileIn = [&](const ThemeFolder& folder) -> std::optional<std::string> {
+        std::vector<std::vector<fs::path>> present(theme.folders.size());
+        for (std::size_t i = 0; i < theme.folders.size(); ++i)
             for (const fs::path& root : roots)
+                if (fs::path folder = root / theme.folders[i].subdir; isFolder(folder))
+                    present[i].push_back(std::move(folder));
+        const auto fileIn = [&](std::size_t folder) -> std::optional<std::string> {
+            for (const fs::path& path : present[folder])
                 for (const std::string_view extension : extensions)
-                    if (const fs::path file = root / folder.subdir / (icon_ + std::string(extension));
-                        isFile(file))
+                    if (const fs::path file = path / (icon_ + std::string(extension)); isFile(file))
                         return file.string();
             return std::nullopt;
         };
-        for (const ThemeFolder& folder : theme.folders)
-            if (folder.matches(size_))
-                if (std::optional<std::string> found = fileIn(folder)) return found;
+        for (std::size_t i = 0; i < theme.folders.size(); ++i)
+            if (theme.folders[i].matches(size_))
+                if (std::optional<std::string> found = fileIn(i)) return found;
         std::optional<std::string> closest;
         long closestDistance = 0;
-        for (const ThemeFolder& folder : theme.folders) {
-            const long distance = folder.distance(size_);
+        for (std::size_t i = 0; i < theme.folders.size(); ++i) {
+            const long distance = theme.folders[i].distance(size_);
             if (closest && distance >= closestDistance) continue;
-            if (std::optional<std::string> found = fileIn(folder)) {
+            if (std::optional<std::string> found = fileIn(i)) {
                 closest = std::move(found);
                 closestDistance = distance;
             }

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace win16 {
 
 namespace {
@@ -67,6 +69,10 @@ std::optional<IconImage> RenderSvgImage(std::span<const std::uint8_t> bytes, int
 }
 
 IconImage FitIconImage(const IconImage& image, int width, int height) {
+    const auto area = static_cast<std::size_t>(std::max(image.width, 0)) *
+                      static_cast<std::size_t>(std::max(image.height, 0));
+    if (area == 0 || image.pixels.size() != area) // nothing to scale: a transparent icon of the size
+        return {width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
     if (image.width == width && image.height == height) return image;
     const QImage scaled =
         toQImage(image).scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);

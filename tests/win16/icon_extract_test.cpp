@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,6 +96,8 @@ constexpr HICON notAnIconFile{1};
 TEST_F(ExtractIconTest, EachKindOfFileGivesAnIconNoneOrNotAnIconFile) {
     enum Expect { Icon, None, NotIconFile };
     std::filesystem::create_directories(Path("folder"));
+    const std::string fifo = Path("pipe.ico");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     Bytes damagedIco = icon_test::MakeIco({{32, 32, 16, 4, icon_test::SolidDib(32, 9)}});
     damagedIco[6 + 16 + 14] = 2; // the only image has 2 bits per pixel
     const std::string png = WriteData("pictures/red.png", Png(32, 32, red));
@@ -110,6 +113,7 @@ TEST_F(ExtractIconTest, EachKindOfFileGivesAnIconNoneOrNotAnIconFile) {
         {"missing file", Path("missing.ico"), NotIconFile},
         {"text document", Write("notes.txt", "just words\n"), NotIconFile},
         {"folder", Path("folder"), NotIconFile},
+        {"FIFO without a writer", fifo, NotIconFile},
         {"empty file", Write("empty.ico", ""), NotIconFile},
         {"image file", png, NotIconFile},
         {"garbage", Write("garbage.exe", "\x13\x37 garbage \xFF\xFE"), NotIconFile},
