@@ -1,0 +1,106 @@
+// The cache of parsed files never gives old content: after an in-place rewrite of the same size,
+// a rename over the file, another process's write, or a removal, a read sees the file as it is.
+#include "profile_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace profile_test;
+
+namespace {
+
+std::string Numbered(int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "[a]\nk=%04d\n", n);
+    return text;
+}
+
+// Overwrites the file's bytes without truncating or replacing it: same inode, same size.
+void OverwriteInPlace(const fs::path& file, std::string_view bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+class ProfileCache : public testing::Test {
+protected:
+    ScratchDir dir_;
+    fs::path file_ = dir_ / "cached.ini";
+};
+
+TEST_F(ProfileCache, SeesRewritesOfTheSameSizeInPlace) {
+    WriteBytes(file_, Numbered(0));
+    // Within one tick of the file-time clock: size, inode and times may all stay the same.
+    for (int n = 1; n <= 200; ++n) {
+        ASSERT_EQ(Read("a", "k", file_), Numbered(n - 1).substr(6, 4));
+        OverwriteInPlace(file_, Numbered(n));
+        ASSERT_EQ(Read("a", "k", file_), Numbered(n).substr(6, 4)) << "rewrite " << n;
+    }
+}
+
+TEST_F(ProfileCache, SeesAnOldFileRewrittenWithItsTimesPutBack) {
+    WriteBytes(file_, Numbered(1));
+    struct stat before {};
+    ASSERT_EQ(stat(file_.c_str(), &before), 0);
+    // Let the file age past the time-stamp slack, so that its identity alone vouches for it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+    ASSERT_EQ(Read("a", "k", file_), "0001");
+    ASSERT_EQ(Read("a", "k", file_), "0001");
+
+    OverwriteInPlace(file_, Numbered(2));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, file_.c_str(), times, 0), 0); // the change time still moves
+    EXPECT_EQ(Read("a", "k", file_), "0002");
+}
+
+TEST_F(ProfileCache, SeesAFileRenamedOverIt) {
+    for (int n = 0; n < 100; ++n) {
+        const fs::path temp = dir_ / "next.tmp";
+        WriteBytes(temp, Numbered(n));
+        fs::rename(temp, file_);
+        ASSERT_EQ(Read("a", "k", file_), Numbered(n).substr(6, 4)) << "replacement " << n;
+    }
+}
+
+TEST_F(ProfileCache, SeesRemovalAndRecreation) {
+    WriteBytes(file_, "[a]\nk=1\n");
+    ASSERT_EQ(Read("a", "k", file_), "1");
+    fs::remove(file_);
+    EXPECT_EQ(Read("a", "k", file_), "(default)");
+    WriteBytes(file_, "[a]\nk=22\n");
+    EXPECT_EQ(Read("a", "k", file_), "22");
+    std::filesystem::resize_file(file_, 4);
+    EXPECT_EQ(Read("a", "k", file_), "(default)");
+}
+
+TEST_F(ProfileCache, SeesAnotherProcessWrite) {
+    ASSERT_TRUE(Write("a", "k", "parent", file_));
+    ASSERT_EQ(Read("a", "k", file_), "parent");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(Write("a", "k", "child", file_) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Read("a", "k", file_), "child");
+}
+
+TEST_F(ProfileCache, SeesItsOwnWritesAndFilesNextToIt) {
+    const fs::path other = dir_ / "other.ini";
+    for (int n = 0; n < 20; ++n) {
+        ASSERT_TRUE(Write("a", "k", std::to_string(n).c_str(), file_));
+        ASSERT_TRUE(Write("a", "k", std::to_string(-n).c_str(), other));
+        ASSERT_EQ(Read("a", "k", file_), std::to_string(n));
+        ASSERT_EQ(Read("a", "k", other), std::to_string(-n));
+    }
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// Several running copies of the program: writers at the same time lose no key, and a writer killed
+// in the middle leaves the old or the new file, never a part of one.
+#include "profile.h"
+#include "profile_test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace profile_test;
+
+namespace {
+
+std::string Key(int writer, int n) {
+    return "p" + std::to_string(writer) + "_k" + std::to_string(n);
+}
+
+// Exit codes of the writer children.
+constexpr int kWriteFailed = 10;
+constexpr int kReadBackWrong = 11;
+
+TEST(ProfileProcesses, TwoWritersAtOnceLoseNoKey) {
+    ScratchDir dir;
+    const fs::path file = dir / "shared.ini";
+    constexpr int kWrites = 1000;
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            ::close(gate[1]);
+            char go = 0;
+            (void)!::read(gate[0], &go, 1); // both start when the parent closes the gate
+            for (int n = 0; n < kWrites; ++n) {
+                const std::string key = Key(w, n);
+                if (!Write("shared", key.c_str(), std::to_string(n).c_str(), file)) _exit(kWriteFailed);
+                if (n % 10 == 0 && Read("shared", key.c_str(), file) != std::to_string(n))
+                    _exit(kReadBackWrong);
+            }
+            _exit(0);
+        }
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    const std::string bytes = ReadBytes(file);
+    const auto document = win16::profile::ProfileDocument::Parse(bytes, win16::CodePage::Utf8);
+    int missing = 0;
+    for (int w = 0; w < 2; ++w)
+        for (int n = 0; n < kWrites; ++n)
+            if (document.Find("shared", Key(w, n)) != std::to_string(n)) ++missing;
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2 * kWrites + 1);
+}
+
+bool IsUniform(std::string_view text) {
+    return !text.empty() && text.find_first_not_of(text.front()) == std::string_view::npos;
+}
+
+TEST(ProfileProcesses, AWriterKilledMidwayLeavesTheOldOrTheNewFile) {
+    ScratchDir dir;
+    const fs::path file = dir / "settings.ini";
+    constexpr std::size_t kBlob = 200'000;
+    std::string base = "[keep]\n";
+    for (int i = 0; i < 50; ++i)
+        base += "k" + std::to_string(i) + "=value" + std::to_string(i) + "\n";
+    base += "\n[big]\nblob=" + std::string(kBlob, 'a') + "\n\n[tail]\nend=1\n";
+    WriteBytes(file, base);
+
+    std::mt19937 random(5);
+    int killedWithATempFile = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            for (int n = 0;; ++n) {
+                const std::string blob(kBlob + (n % 5) * 1000, static_cast<char>('a' + n % 26));
+                Write("big", "blob", blob.c_str(), file);
+                Write("keep", "count", std::to_string(n).c_str(), file);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 15'000));
+        ASSERT_EQ(kill(writer, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        if (FolderNames(dir.path()).size() > 2) ++killedWithATempFile;
+
+        // Whatever moment the kill hit, the file is whole: every line of every version is there.
+        const std::string bytes = ReadBytes(file);
+        const auto document = win16::profile::ProfileDocument::Parse(bytes, win16::CodePage::Utf8);
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(document.Find("keep", "k" + std::to_string(i)), "value" + std::to_string(i))
+                << "round " << round;
+        const auto blob = document.Find("big", "blob");
+        ASSERT_TRUE(blob) << "round " << round;
+        EXPECT_TRUE(IsUniform(*blob)) << "round " << round;
+        EXPECT_TRUE(blob->size() >= kBlob && blob->size() <= kBlob + 4000 && blob->size() % 1000 == 0)
+            << blob->size();
+        EXPECT_EQ(document.Find("tail", "end"), "1") << "round " << round;
+        ASSERT_TRUE(bytes.ends_with("\n[tail]\nend=1\n")) << "round " << round;
+
+        // What the killed writer left (a temporary file, its lock) does not stop the next write.
+        ASSERT_TRUE(Write("keep", "after", std::to_string(round).c_str(), file)) << "round " << round;
+        EXPECT_EQ(Read("keep", "after", file), std::to_string(round));
+        EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
+    }
+    // The kills did land in the middle of writes, or this test proved nothing.
+    EXPECT_GT(killedWithATempFile, 0);
+}
+
+} // namespace
