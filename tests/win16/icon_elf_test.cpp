@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using icon_test::Bytes;
@@ -30,6 +32,7 @@ std::vector<ElfSection> TypicalSections() {
 struct LayoutCase {
     const char* name;
     ElfLayout layout;
+    friend std::ostream& operator<<(std::ostream& out, const LayoutCase& c) { return out << c.name; }
 };
 
 class ElfSections : public ::testing::TestWithParam<LayoutCase> {};

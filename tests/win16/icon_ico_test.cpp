@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using icon_test::Bytes;
@@ -25,6 +27,7 @@ struct DepthCase {
     int bits;
     int width; // odd widths exercise the row padding
     int height;
+    friend std::ostream& operator<<(std::ostream& out, const DepthCase& c) { return out << c.name; }
 };
 
 class DibDepths : public ::testing::TestWithParam<DepthCase> {};
