@@ -49,7 +49,8 @@ void ReadADrop(benchmark::State& state) {
 void WriteOneKey(benchmark::State& state) {
     makeFile(static_cast<int>(state.range(0)));
     int i = 0;
-    for (auto _ : state) zarvo::WriteSetting(".TXT", "Title2", "Viewer " + std::to_string(i++));
+    for (auto _ : state)
+        zarvo::WriteSetting(".TXT", "Title2", "Viewer " + std::to_string(i++));
     std::filesystem::remove(zarvo::SettingsFile());
 }
 

@@ -73,7 +73,8 @@ long long switches(pid_t pid) {
         std::ifstream status(tasks + "/" + e->d_name + "/status");
         std::string line;
         while (std::getline(status, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                 total += std::atoll(line.substr(line.find(':') + 1).c_str());
     }
     closedir(dir);
@@ -134,7 +135,8 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(rest));
     const long long after = switches(pid);
     const auto [rss, priv] = memory(pid);
-    std::printf("start_ms=%.1f rss_kb=%ld private_kb=%ld wakeups=%lld\n", *startMs, rss, priv, after - before);
+    std::printf("start_ms=%.1f rss_kb=%ld private_kb=%ld wakeups=%lld\n", *startMs, rss, priv,
+                after - before);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     xcb_disconnect(c);

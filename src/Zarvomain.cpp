@@ -1,11 +1,11 @@
 #include "Zarvomain.h"
 
+#include "Setini.h"
 #include "about.h"
 #include "app_state.h"
 #include "launch.h"
-#include "settings.h"
 #include "setexec.h"
-#include "Setini.h"
+#include "settings.h"
 #include "sysutils.h"
 
 #include <array>
@@ -25,7 +25,8 @@ TBitBtn* makeButton(TForm1* form, const char* name, int left) {
     return button;
 }
 
-TMenuItem* makeItem(TForm1* form, const char* name, std::string_view caption, void (TForm1::*handler)(TObject*)) {
+TMenuItem* makeItem(TForm1* form, const char* name, std::string_view caption,
+                    void (TForm1::*handler)(TObject*)) {
     auto* item = Create<TMenuItem>(form);
     item->SetName(name);
     item->SetCaption(Ansi(caption));
@@ -35,7 +36,9 @@ TMenuItem* makeItem(TForm1* form, const char* name, std::string_view caption, vo
 }
 
 // A stored position: the low 16 bits of the decimal text, as the bar's coordinates are 16-bit.
-int positionFrom(std::string_view text) { return static_cast<std::int16_t>(StrToInt(text)); }
+int positionFrom(std::string_view text) {
+    return static_cast<std::int16_t>(StrToInt(text));
+}
 
 } // namespace
 
@@ -125,16 +128,22 @@ void TForm1::LoadSettings() {
 
 // ---- the settings menu --------------------------------------------------------------------------
 
-void TForm1::BitBtn1Click(TObject* /*Sender*/) { PopupMenu1->Popup(Left() + 10, Top() + 40); }
+void TForm1::BitBtn1Click(TObject* /*Sender*/) {
+    PopupMenu1->Popup(Left() + 10, Top() + 40);
+}
 
 void TForm1::K1Click(TObject* /*Sender*/) {
     State().BtnRightDlg1->Edit1->SetText(State().EditorPath.str());
     State().BtnRightDlg1->Show();
 }
 
-void TForm1::K2Click(TObject* /*Sender*/) { State().AboutBox->Show(); }
+void TForm1::K2Click(TObject* /*Sender*/) {
+    State().AboutBox->Show();
+}
 
-void TForm1::K3Click(TObject* /*Sender*/) { Application->Halt(0); }
+void TForm1::K3Click(TObject* /*Sender*/) {
+    Application->Halt(0);
+}
 
 void TForm1::K4Click(TObject* /*Sender*/) {
     SetTop(Top() == -26 && Left() == -3 ? 0 : -26);
@@ -143,13 +152,22 @@ void TForm1::K4Click(TObject* /*Sender*/) {
 
 void TForm1::OpenLauncherEntry(int slot, std::string_view caption) {
     State().CurrentSlot = static_cast<std::uint8_t>(slot);
-    OpenEntryDialog(Ansi(caption), LauncherButton(slot)->Hint(), State().LaunchFiles[slot], EntryKind::LauncherSlot);
+    OpenEntryDialog(Ansi(caption), LauncherButton(slot)->Hint(), State().LaunchFiles[slot],
+                    EntryKind::LauncherSlot);
 }
 
-void TForm1::k5Click(TObject* /*Sender*/) { OpenLauncherEntry(1, "ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定"); }
-void TForm1::K6Click(TObject* /*Sender*/) { OpenLauncherEntry(2, "ﾗﾝﾁｬｰﾎﾞﾀﾝ2設定"); }
-void TForm1::K7Click(TObject* /*Sender*/) { OpenLauncherEntry(3, "ﾗﾝﾁｬｰﾎﾞﾀﾝ3設定"); }
-void TForm1::K8Click(TObject* /*Sender*/) { OpenLauncherEntry(4, "ﾗﾝﾁｬｰﾎﾞﾀﾝ4設定"); }
+void TForm1::k5Click(TObject* /*Sender*/) {
+    OpenLauncherEntry(1, "ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定");
+}
+void TForm1::K6Click(TObject* /*Sender*/) {
+    OpenLauncherEntry(2, "ﾗﾝﾁｬｰﾎﾞﾀﾝ2設定");
+}
+void TForm1::K7Click(TObject* /*Sender*/) {
+    OpenLauncherEntry(3, "ﾗﾝﾁｬｰﾎﾞﾀﾝ3設定");
+}
+void TForm1::K8Click(TObject* /*Sender*/) {
+    OpenLauncherEntry(4, "ﾗﾝﾁｬｰﾎﾞﾀﾝ4設定");
+}
 
 // ---- the launcher buttons -----------------------------------------------------------------------
 
@@ -162,10 +180,18 @@ void TForm1::LaunchSlot(int slot) {
     zarvo::LaunchProgram(file, "", zarvo::FolderOf(file), win16::SW_SHOW);
 }
 
-void TForm1::button1Click(TObject* /*Sender*/) { LaunchSlot(1); }
-void TForm1::button2Click(TObject* /*Sender*/) { LaunchSlot(2); }
-void TForm1::button3Click(TObject* /*Sender*/) { LaunchSlot(3); }
-void TForm1::button4Click(TObject* /*Sender*/) { LaunchSlot(4); }
+void TForm1::button1Click(TObject* /*Sender*/) {
+    LaunchSlot(1);
+}
+void TForm1::button2Click(TObject* /*Sender*/) {
+    LaunchSlot(2);
+}
+void TForm1::button3Click(TObject* /*Sender*/) {
+    LaunchSlot(3);
+}
+void TForm1::button4Click(TObject* /*Sender*/) {
+    LaunchSlot(4);
+}
 
 // ---- button icons -------------------------------------------------------------------------------
 

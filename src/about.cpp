@@ -22,7 +22,9 @@ TLabel* makeLabel(TAboutBox* form, TPanel* parent, const char* name, int left, i
     return label;
 }
 
-TFont boldItalic(const char* name, int height) { return TFont{name, height, true, true, clBlack}; }
+TFont boldItalic(const char* name, int height) {
+    return TFont{name, height, true, true, clBlack};
+}
 
 // The program's icon as a plain bitmap of the icon's size, its transparent parts in the dialog's face
 // colour, as a picture without a mask shows it.
@@ -31,7 +33,8 @@ void paintProgramIcon(TBitmap& picture) {
     win16::GetModuleFileName(win16::HINSTANCE{}, self.data(), static_cast<int>(self.size()));
     TIcon icon;
     icon.SetHandle(win16::ExtractIcon(win16::GetModuleHandle(nullptr), self.data(), 0));
-    picture.Assign(icon.Width(), icon.Height(), std::vector<TColor>(static_cast<std::size_t>(icon.Width() * icon.Height()), clBtnFace));
+    picture.Assign(icon.Width(), icon.Height(),
+                   std::vector<TColor>(static_cast<std::size_t>(icon.Width() * icon.Height()), clBtnFace));
     picture.Canvas().Draw(0, 0, icon);
 }
 
@@ -66,10 +69,13 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner) {
     ProgramIcon->SetStretch(true);
     paintProgramIcon(ProgramIcon->Picture());
 
-    ProductName = makeLabel(this, Panel1, "ProductName", 8, 78, 201, "Zarvo for Win32", boldItalic("Times New Roman", 23));
-    Version = makeLabel(this, Panel1, "Version", 8, 103, 201, "Version 0.4", boldItalic("Times New Roman", 19));
+    ProductName = makeLabel(this, Panel1, "ProductName", 8, 78, 201, "Zarvo for Win32",
+                            boldItalic("Times New Roman", 23));
+    Version =
+        makeLabel(this, Panel1, "Version", 8, 103, 201, "Version 0.4", boldItalic("Times New Roman", 19));
     Label2 = makeLabel(this, Panel1, "Label2", 8, 128, 201, "（試作４号）", boldItalic("System", 13));
-    Copyright = makeLabel(this, Panel1, "Copyright", 8, 147, 202, "Copyright (C) 1996 Zarvo", boldItalic("System", 13));
+    Copyright = makeLabel(this, Panel1, "Copyright", 8, 147, 202, "Copyright (C) 1996 Zarvo",
+                          boldItalic("System", 13));
     Copyright->SetAutoSize(true);
     Label1 = Create<TLabel>(this); // an empty label of the form's description
     Label1->SetName("Label1");
@@ -79,4 +85,6 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner) {
     SetActiveControl(OKButton);
 }
 
-void TAboutBox::OKButtonClick(TObject* /*Sender*/) { Close(); }
+void TAboutBox::OKButtonClick(TObject* /*Sender*/) {
+    Close();
+}

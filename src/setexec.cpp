@@ -11,7 +11,8 @@ TBtnRightDlg::TBtnRightDlg(TComponent* AOwner) : TForm(AOwner) {
     SetClientSize(346, 183);
 }
 
-void OpenEntryDialog(std::string_view caption, std::string_view /*title*/, std::string_view /*file*/, EntryKind kind) {
+void OpenEntryDialog(std::string_view caption, std::string_view /*title*/, std::string_view /*file*/,
+                     EntryKind kind) {
     zarvo::ApplicationState& state = zarvo::State();
     state.EntryMode = kind == EntryKind::LauncherSlot;
     state.BtnRightDlg->SetCaption(std::string(caption));

@@ -28,14 +28,17 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 }
 
 win16::WNDPROC MakeObjectInstance(std::function<void(TMessage&)> method) {
-    return win16::CreateWindowProcedure(
-        [method = std::move(method)](win16::HWND, win16::UINT msg, win16::WPARAM wParam, win16::LPARAM lParam) {
-            TMessage message{msg, wParam, lParam, 0};
-            method(message);
-            return message.Result;
-        });
+    return win16::CreateWindowProcedure([method = std::move(method)](win16::HWND, win16::UINT msg,
+                                                                     win16::WPARAM wParam,
+                                                                     win16::LPARAM lParam) {
+        TMessage message{msg, wParam, lParam, 0};
+        method(message);
+        return message.Result;
+    });
 }
 
-void FreeObjectInstance(win16::WNDPROC proc) { win16::FreeWindowProcedure(proc); }
+void FreeObjectInstance(win16::WNDPROC proc) {
+    win16::FreeWindowProcedure(proc);
+}
 
 } // namespace vcl

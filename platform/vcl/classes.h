@@ -23,8 +23,7 @@ public:
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // An event bound to a method of an object: `button->OnClick = Bind(this, &TForm1::button1Click);`
-template <class C>
-TNotifyEvent Bind(C* object, void (C::*method)(TObject*)) {
+template <class C> TNotifyEvent Bind(C* object, void (C::*method)(TObject*)) {
     return [object, method](TObject* sender) { (object->*method)(sender); };
 }
 
@@ -53,8 +52,7 @@ private:
 };
 
 // Makes a component that `owner` owns and will free.
-template <class T, class... Args>
-T* Create(TComponent* owner, Args&&... args) {
+template <class T, class... Args> T* Create(TComponent* owner, Args&&... args) {
     static_assert(std::is_base_of_v<TComponent, T>);
     return new T(owner, std::forward<Args>(args)...); // the owner takes it over in TComponent's constructor
 }
@@ -70,8 +68,7 @@ struct TMessage {
 // A window procedure that passes each message, as a record, to a method of an object.
 win16::WNDPROC MakeObjectInstance(std::function<void(TMessage&)> method);
 void FreeObjectInstance(win16::WNDPROC proc);
-template <class C>
-win16::WNDPROC MakeObjectInstance(C* object, void (C::*method)(TMessage&)) {
+template <class C> win16::WNDPROC MakeObjectInstance(C* object, void (C::*method)(TMessage&)) {
     return MakeObjectInstance([object, method](TMessage& message) { (object->*method)(message); });
 }
 

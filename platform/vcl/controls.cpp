@@ -9,10 +9,13 @@ namespace vcl {
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
-TControl::~TControl() { SetParent(nullptr); }
+TControl::~TControl() {
+    SetParent(nullptr);
+}
 
 TWinControl::~TWinControl() {
-    for (TControl* child : controls_) child->parent_ = nullptr;
+    for (TControl* child : controls_)
+        child->parent_ = nullptr;
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -90,7 +93,9 @@ void TControl::SetFont(TFont font) {
     Changed(Change::Font);
 }
 
-void TControl::Click() { Dispatch(OnClick, this); }
+void TControl::Click() {
+    Dispatch(OnClick, this);
+}
 
 void TControl::Changed(Change what) {
     if (Application != nullptr) Application->Backend().Changed(*this, what);
@@ -99,8 +104,10 @@ void TControl::Changed(Change what) {
 std::optional<std::string> HintFor(const TControl& under) {
     if (Application == nullptr || !Application->ShowHint()) return std::nullopt;
     const TControl* c = &under;
-    while (c != nullptr && !c->ShowHint()) c = c->Parent();
-    while (c != nullptr && c->Hint().empty()) c = c->Parent();
+    while (c != nullptr && !c->ShowHint())
+        c = c->Parent();
+    while (c != nullptr && c->Hint().empty())
+        c = c->Parent();
     if (c == nullptr) return std::nullopt;
     return c->Hint();
 }

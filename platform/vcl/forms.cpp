@@ -13,7 +13,9 @@ TApplication* Application = nullptr;
 
 // ---- TForm -----------------------------------------------------------------------------------------
 
-TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) { SetVisible(false); }
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+    SetVisible(false);
+}
 
 TForm::~TForm() {
     if (Application != nullptr) {
@@ -54,8 +56,8 @@ void TForm::Show() {
     if (!shownBefore_ && position_ == TPosition::poScreenCenter) {
         const int screenWidth = win16::GetSystemMetrics(win16::SM_CXSCREEN);
         const int screenHeight = win16::GetSystemMetrics(win16::SM_CYSCREEN);
-        SetBounds(std::max(0, (screenWidth - Width()) / 2), std::max(0, (screenHeight - Height()) / 2), Width(),
-                  Height());
+        SetBounds(std::max(0, (screenWidth - Width()) / 2), std::max(0, (screenHeight - Height()) / 2),
+                  Width(), Height());
     }
     shownBefore_ = true;
     SetVisible(true);
@@ -84,8 +86,11 @@ void TForm::WndProc(TMessage& message) {
         if (active_) Dispatch(OnActivate, this);
         break;
     }
-    case win16::WM_CLOSE: Guarded([this] { Close(); }, this); break;
-    default: break;
+    case win16::WM_CLOSE:
+        Guarded([this] { Close(); }, this);
+        break;
+    default:
+        break;
     }
 }
 
@@ -98,7 +103,8 @@ TApplication::TApplication(std::unique_ptr<vcl::Backend> backend)
 
 TApplication::~TApplication() {
     // The forms go first, while the backend that mirrors them still exists.
-    while (ComponentCount() > 0) delete Components(ComponentCount() - 1); // owner mechanics
+    while (ComponentCount() > 0)
+        delete Components(ComponentCount() - 1); // owner mechanics
     if (handle_ != win16::HWND{}) win16::DestroyWindowHandle(handle_);
     if (proc_ != win16::WNDPROC{}) FreeObjectInstance(proc_);
     Application = nullptr;

@@ -84,8 +84,7 @@ public:
     void SetShowHint(bool show) { showHint_ = show; }
 
     // Creates a form owned by the application; the first one becomes the main form.
-    template <class T>
-    void CreateForm(T*& reference) {
+    template <class T> void CreateForm(T*& reference) {
         reference = Create<T>(this);
         if (mainForm_ == nullptr) mainForm_ = reference;
     }

@@ -32,7 +32,8 @@ void TBitmap::resize(int width, int height) {
     std::vector<TColor> resized(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), clWhite);
     for (int y = 0; y < std::min(height, height_); ++y)
         for (int x = 0; x < std::min(width, width_); ++x)
-            resized[static_cast<std::size_t>(y * width + x)] = pixels_[static_cast<std::size_t>(y * width_ + x)];
+            resized[static_cast<std::size_t>(y * width + x)] =
+                pixels_[static_cast<std::size_t>(y * width_ + x)];
     width_ = width;
     height_ = height;
     pixels_ = std::move(resized);
@@ -59,7 +60,9 @@ void TCanvas::Draw(int x, int y, const TIcon& icon) {
                 d = s;
                 continue;
             }
-            auto blend = [alpha](std::uint32_t a, std::uint32_t b) { return (a * alpha + b * (255 - alpha)) / 255; };
+            auto blend = [alpha](std::uint32_t a, std::uint32_t b) {
+                return (a * alpha + b * (255 - alpha)) / 255;
+            };
             const std::uint32_t r = blend((s >> 16) & 0xFF, (d >> 16) & 0xFF);
             const std::uint32_t g = blend((s >> 8) & 0xFF, (d >> 8) & 0xFF);
             const std::uint32_t b = blend(s & 0xFF, d & 0xFF);
@@ -79,9 +82,15 @@ void TIcon::SetHandle(win16::HICON handle) {
     handle_ = handle;
 }
 
-int TIcon::Width() const { return win16::GetSystemMetrics(win16::SM_CXICON); }
-int TIcon::Height() const { return win16::GetSystemMetrics(win16::SM_CYICON); }
-bool TIcon::Empty() const { return static_cast<win16::WORD>(handle_) <= 1; }
+int TIcon::Width() const {
+    return win16::GetSystemMetrics(win16::SM_CXICON);
+}
+int TIcon::Height() const {
+    return win16::GetSystemMetrics(win16::SM_CYICON);
+}
+bool TIcon::Empty() const {
+    return static_cast<win16::WORD>(handle_) <= 1;
+}
 
 std::span<const TColor> TIcon::Pixels() const {
     const win16::IconImage* image = win16::GetIconImage(handle_);

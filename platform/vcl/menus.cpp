@@ -5,7 +5,9 @@
 
 namespace vcl {
 
-void TMenuItem::Click() { Dispatch(OnClick, this); }
+void TMenuItem::Click() {
+    Dispatch(OnClick, this);
+}
 
 void TPopupMenu::Popup(int x, int y) {
     if (Application == nullptr) return;

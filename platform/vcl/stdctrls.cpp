@@ -2,7 +2,9 @@
 
 namespace vcl {
 
-TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { SetTabStop(true); }
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
+    SetTabStop(true);
+}
 
 void TButton::SetDefault(bool value) {
     if (value == default_) return;
@@ -16,7 +18,9 @@ void TButton::SetCancel(bool value) {
     Changed(Change::Style);
 }
 
-TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) { SetTabStop(true); }
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
+    SetTabStop(true);
+}
 
 void TEdit::TextFromDesktop(std::string text) {
     // Kept apart from SetText so the desktop does not hear back what it reported.
@@ -24,7 +28,9 @@ void TEdit::TextFromDesktop(std::string text) {
     SetCaptionSilently(std::move(text));
 }
 
-TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) { SetTabStop(true); }
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
+    SetTabStop(true);
+}
 
 void TCheckBox::SetChecked(bool checked) {
     if (checked == checked_) return;

@@ -28,7 +28,8 @@ std::string Ansi(std::string_view utf8Literal) {
 
 std::string ChangeFileExt(std::string_view fileName, std::string_view extension) {
     const std::size_t at = lastDelimiter(fileName, "./");
-    std::string out(fileName.substr(0, at != std::string_view::npos && fileName[at] == '.' ? at : fileName.size()));
+    std::string out(
+        fileName.substr(0, at != std::string_view::npos && fileName[at] == '.' ? at : fileName.size()));
     out += extension;
     return out;
 }
@@ -43,17 +44,22 @@ std::string ExtractFileName(std::string_view fileName) {
     return std::string(at == std::string_view::npos ? fileName : fileName.substr(at + 1));
 }
 
-std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+std::string IntToStr(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::int32_t StrToInt(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::string_view digits = text.substr(i);
     std::int64_t value = 0;
-    const bool allDigits = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
-    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    const bool allDigits =
+        !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    while (digits.size() > 1 && digits.front() == '0')
+        digits.remove_prefix(1);
     if (allDigits && digits.size() <= 10) {
         std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (negative) value = -value;

@@ -142,8 +142,12 @@ std::optional<std::string> FromUtf8(std::string_view utf8, CodePage cp) {
     return text;
 }
 
-UINT GetACP() { return static_cast<UINT>(ActiveCodePage()); }
+UINT GetACP() {
+    return static_cast<UINT>(ActiveCodePage());
+}
 
-BOOL IsDBCSLeadByte(BYTE ch) { return IsLeadByte(ActiveCodePage(), ch) ? TRUE : FALSE; }
+BOOL IsDBCSLeadByte(BYTE ch) {
+    return IsLeadByte(ActiveCodePage(), ch) ? TRUE : FALSE;
+}
 
 } // namespace win16

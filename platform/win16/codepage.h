@@ -30,8 +30,12 @@ std::size_t CharSize(CodePage cp, std::string_view text, std::size_t pos);
 // Strict conversions: a text that cannot be represented is an error (nullopt), never a substitute.
 std::optional<std::string> ToUtf8(std::string_view text, CodePage cp);
 std::optional<std::string> FromUtf8(std::string_view utf8, CodePage cp);
-inline std::optional<std::string> ToUtf8(std::string_view text) { return ToUtf8(text, ActiveCodePage()); }
-inline std::optional<std::string> FromUtf8(std::string_view utf8) { return FromUtf8(utf8, ActiveCodePage()); }
+inline std::optional<std::string> ToUtf8(std::string_view text) {
+    return ToUtf8(text, ActiveCodePage());
+}
+inline std::optional<std::string> FromUtf8(std::string_view utf8) {
+    return FromUtf8(utf8, ActiveCodePage());
+}
 
 bool IsValidUtf8(std::string_view text);
 

@@ -21,7 +21,8 @@ int GetModuleFileName(HINSTANCE /*instance*/, LPSTR buffer, int size) {
     std::array<char, 4096> raw{};
     const ssize_t n = readlink("/proc/self/exe", raw.data(), raw.size() - 1);
     if (n <= 0) return 0;
-    const std::optional<std::string> path = FromUtf8(std::string_view(raw.data(), static_cast<std::size_t>(n)));
+    const std::optional<std::string> path =
+        FromUtf8(std::string_view(raw.data(), static_cast<std::size_t>(n)));
     if (!path) {
         buffer[0] = '\0';
         return 0;
@@ -37,6 +38,8 @@ int GetModuleFileName(HINSTANCE /*instance*/, LPSTR buffer, int size) {
  *
  * There is one module, the program itself; its instance handle is 1.
  */
-HINSTANCE GetModuleHandle(LPCSTR /*module*/) { return HINSTANCE{1}; }
+HINSTANCE GetModuleHandle(LPCSTR /*module*/) {
+    return HINSTANCE{1};
+}
 
 } // namespace win16

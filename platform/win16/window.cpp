@@ -205,11 +205,15 @@ int GetSystemMetrics(int index) {
     WindowTable& t = table();
     std::lock_guard guard(t.lock);
     switch (index) {
-    case SM_CXSCREEN: return t.screenWidth;
-    case SM_CYSCREEN: return t.screenHeight;
+    case SM_CXSCREEN:
+        return t.screenWidth;
+    case SM_CYSCREEN:
+        return t.screenHeight;
     case SM_CXICON:
-    case SM_CYICON: return 32;
-    default: return 0;
+    case SM_CYICON:
+        return 32;
+    default:
+        return 0;
     }
 }
 

@@ -12,7 +12,8 @@ std::string SettingsFile() {
     std::array<char, 4096> path{};
     // No path (one that the code page cannot represent): no file, rather than a bare ".ini" that the
     // profile functions would look for in whatever the current folder is.
-    if (win16::GetModuleFileName(win16::HINSTANCE{}, path.data(), static_cast<int>(path.size())) <= 0) return {};
+    if (win16::GetModuleFileName(win16::HINSTANCE{}, path.data(), static_cast<int>(path.size())) <= 0)
+        return {};
     return vcl::ChangeFileExt(path.data(), ".ini");
 }
 

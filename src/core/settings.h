@@ -19,7 +19,8 @@ std::string SettingsFile();
 void ReadSettingInto(std::string_view section, std::string_view key, std::string& destination, int room);
 
 template <std::size_t Capacity>
-void ReadSetting(std::string_view section, std::string_view key, ShortString<Capacity>& destination, int room) {
+void ReadSetting(std::string_view section, std::string_view key, ShortString<Capacity>& destination,
+                 int room) {
     std::string value;
     ReadSettingInto(section, key, value, room);
     destination = value;

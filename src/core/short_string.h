@@ -10,8 +10,7 @@
 
 namespace zarvo {
 
-template <std::size_t Capacity>
-class ShortString {
+template <std::size_t Capacity> class ShortString {
     static_assert(Capacity >= 1 && Capacity <= 255, "a short string holds at most 255 bytes");
 
 public:
@@ -21,8 +20,7 @@ public:
     ShortString(std::string_view text) { assign(text); } // NOLINT: assignment converts, as it cuts
     ShortString(const char* text) : ShortString(std::string_view(text)) {}
     ShortString(const std::string& text) : ShortString(std::string_view(text)) {}
-    template <std::size_t Other>
-    ShortString(const ShortString<Other>& other) : ShortString(other.view()) {}
+    template <std::size_t Other> ShortString(const ShortString<Other>& other) : ShortString(other.view()) {}
 
     std::string_view view() const { return {data_.data(), length_}; }
     operator std::string_view() const { return view(); }

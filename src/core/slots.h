@@ -10,8 +10,7 @@ namespace zarvo {
 inline constexpr int LauncherSlots = 4; // RUN1..RUN4, the bar's button1..button4
 inline constexpr int LinkSlots = 3;     // Title1/File1..Title3/File3 of a drop's section
 
-template <typename T, int Count>
-class SlotArray {
+template <typename T, int Count> class SlotArray {
 public:
     T& operator[](int slot) { return items_.at(index(slot)); }
     const T& operator[](int slot) const { return items_.at(index(slot)); }

@@ -26,9 +26,11 @@ TEST(LaunchProgram, StartsTheProgramWithTheParameterLineInTheFolder) {
     const auto record = dir / "record";
     setenv("ZARVO_RECORD", record.c_str(), 1);
     const std::string parameters = dir.path().string() + "/My Documents/memo; $(x).txt";
-    const win16::HINSTANCE result = LaunchProgram(ZARVO_RECORD_ARGS, parameters, dir.path().string() + "/", win16::SW_SHOW);
+    const win16::HINSTANCE result =
+        LaunchProgram(ZARVO_RECORD_ARGS, parameters, dir.path().string() + "/", win16::SW_SHOW);
     EXPECT_GT(static_cast<unsigned>(result), 32u);
-    ASSERT_TRUE(testing_support::WaitFor([&] { return ReadBytes(record).find("end\n") != std::string::npos; }));
+    ASSERT_TRUE(
+        testing_support::WaitFor([&] { return ReadBytes(record).find("end\n") != std::string::npos; }));
     const std::string got = ReadBytes(record);
     EXPECT_NE(got.find("argc=1\n"), std::string::npos) << got;
     EXPECT_NE(got.find("arg=" + parameters + "\x1e\n"), std::string::npos) << got;
@@ -41,7 +43,8 @@ TEST(LaunchProgram, AMissingProgramStartsNothingAndSaysSo) {
     const std::string missing = (dir / "program").string();
     EXPECT_EQ(static_cast<unsigned>(LaunchProgram(missing, "", "", win16::SW_SHOW)), win16::SE_ERR_FNF);
     // A program in a folder that is not there: the path is not found.
-    EXPECT_EQ(static_cast<unsigned>(LaunchProgram(missing + "/x", "", "", win16::SW_SHOW)), win16::SE_ERR_PNF);
+    EXPECT_EQ(static_cast<unsigned>(LaunchProgram(missing + "/x", "", "", win16::SW_SHOW)),
+              win16::SE_ERR_PNF);
 }
 
 } // namespace

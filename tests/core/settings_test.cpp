@@ -38,8 +38,13 @@ struct RoomCase {
 // The room is the buffer of the profile read: room - 1 bytes arrive.
 TEST_F(Settings, AReadKeepsRoomMinusOneBytes) {
     const RoomCase cases[] = {
-        {"1", 1, ""},          {"0", 1, ""},         {"", 1, ""},  {"-26", 10, "-26"},
-        {"1234567890", 10, "123456789"},              {"abc", 2, "a"}, {"abc", 0, ""},
+        {"1", 1, ""},
+        {"0", 1, ""},
+        {"", 1, ""},
+        {"-26", 10, "-26"},
+        {"1234567890", 10, "123456789"},
+        {"abc", 2, "a"},
+        {"abc", 0, ""},
         {"abc", 999, "abc"},
     };
     for (const RoomCase& c : cases) {
@@ -146,7 +151,8 @@ TEST_F(SettingsCp932, TheOriginalFileReadsAsItWasWritten) {
 TEST_F(SettingsCp932, ACutByTheRoomMayEndInsideADoubleByteCharacter) {
     // Fifteen two-byte characters: a room of 31 keeps all 30 bytes, a room of 30 ends in a lead byte.
     std::string title;
-    for (int i = 0; i < 15; ++i) title += "\x83\x5C";
+    for (int i = 0; i < 15; ++i)
+        title += "\x83\x5C";
     WriteSetting("RUN1", "Title", title);
     TitleString read;
     ReadSetting("RUN1", "Title", read, 31);

@@ -37,8 +37,10 @@ TEST(ApplicationState, StartsEmptyAndNumbersSlotsFromOne) {
     EXPECT_TRUE(state.EditorPath.empty());
     EXPECT_TRUE(state.DroppedFile.empty());
     EXPECT_TRUE(state.DropSection.empty());
-    for (int n = 1; n <= LauncherSlots; ++n) EXPECT_TRUE(state.LaunchFiles[n].empty());
-    for (int n = 1; n <= LinkSlots; ++n) EXPECT_TRUE(state.LinkFiles[n].empty());
+    for (int n = 1; n <= LauncherSlots; ++n)
+        EXPECT_TRUE(state.LaunchFiles[n].empty());
+    for (int n = 1; n <= LinkSlots; ++n)
+        EXPECT_TRUE(state.LinkFiles[n].empty());
     EXPECT_FALSE(state.EntryMode);
     EXPECT_EQ(state.CurrentSlot, 0);
     EXPECT_THROW(state.LaunchFiles[0], std::out_of_range);

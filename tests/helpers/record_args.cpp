@@ -22,7 +22,8 @@ int openDescriptors() {
 }
 
 bool stdinIsDevNull() {
-    struct stat in {}, null {};
+    struct stat in {
+    }, null{};
     return fstat(0, &in) == 0 && stat("/dev/null", &null) == 0 && in.st_rdev == null.st_rdev &&
            S_ISCHR(in.st_mode);
 }
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
     const char* target = std::getenv("ZARVO_RECORD");
     if (target == nullptr) return 2;
     std::string record = "argc=" + std::to_string(argc - 1) + "\n";
-    for (int i = 1; i < argc; ++i) record += "arg=" + std::string(argv[i]) + "\x1e\n";
+    for (int i = 1; i < argc; ++i)
+        record += "arg=" + std::string(argv[i]) + "\x1e\n";
     char cwd[4096] = {};
     if (getcwd(cwd, sizeof cwd) == nullptr) cwd[0] = '\0';
     record += "cwd=" + std::string(cwd) + "\n";

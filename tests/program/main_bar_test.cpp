@@ -82,7 +82,8 @@ TEST_F(MainBar, TheFiveWindowsAreCreatedHiddenInOrderWithTheBarAsMainWindow) {
     EXPECT_EQ(vcl::Application->Components(2), static_cast<TComponent*>(state().BtnBottomDlg));
     EXPECT_EQ(vcl::Application->Components(4), state().BtnRightDlg1);
     EXPECT_EQ(vcl::Application->MainForm(), state().Form1);
-    for (int i = 0; i < 5; ++i) EXPECT_FALSE(dynamic_cast<TForm*>(vcl::Application->Components(i))->Visible());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(dynamic_cast<TForm*>(vcl::Application->Components(i))->Visible());
     // Before the first activation nothing is read.
     EXPECT_TRUE(state().EditorPath.empty());
     EXPECT_EQ(bar().Left(), 35);
@@ -92,10 +93,13 @@ TEST_F(MainBar, TheFiveWindowsAreCreatedHiddenInOrderWithTheBarAsMainWindow) {
 TEST_F(MainBar, StoredSlotsGiveIconsHintsAndNumbers) {
     const std::string self = selfPath();
     Store("[CONFIG]\nTOP=100\nLEFT=200\nEDITER=/usr/bin/mousepad\n"
-          "[RUN1]\nTitle=Self\nFile=" + self + "\n"
+          "[RUN1]\nTitle=Self\nFile=" +
+          self +
+          "\n"
           "[RUN2]\nTitle=No program\nFile=\n"
           "[RUN3]\nTitle=A document\nFile=/etc/hostname\n"
-          "[RUN4]\nFile=" + self + "\n");
+          "[RUN4]\nFile=" +
+          self + "\n");
     Start();
     EXPECT_EQ(bar().Top(), 100);
     EXPECT_EQ(bar().Left(), 200);
@@ -115,7 +119,8 @@ TEST_F(MainBar, StoredSlotsGiveIconsHintsAndNumbers) {
     // A document: neither number nor picture, a glyph all white and so all transparent.
     EXPECT_EQ(bar().button3->Caption(), "");
     ASSERT_EQ(bar().button3->Glyph().Width(), 32);
-    for (TColor c : bar().button3->Glyph().Pixels()) ASSERT_EQ(c, clWhite);
+    for (TColor c : bar().button3->Glyph().Pixels())
+        ASSERT_EQ(c, clWhite);
     EXPECT_EQ(HintFor(*bar().button3), "A document");
 
     // A program without a title: the switch is on, the text comes from the bar.
@@ -151,10 +156,8 @@ struct PositionCase {
 
 TEST_F(MainBar, StoredPositionsAreSixteenBitNumbersWithDefaultsWhenMissing) {
     const PositionCase cases[] = {
-        {"[CONFIG]\nTOP=-26\nLEFT=-3\n", -3, -26},
-        {"[CONFIG]\nTOP=   -26\nLEFT=\t10\n", 10, -26},
-        {"[CONFIG]\nTOP=65510\nLEFT=65533\n", -3, -26},
-        {"[CONFIG]\nTOP=300\n", -3, 300},
+        {"[CONFIG]\nTOP=-26\nLEFT=-3\n", -3, -26},      {"[CONFIG]\nTOP=   -26\nLEFT=\t10\n", 10, -26},
+        {"[CONFIG]\nTOP=65510\nLEFT=65533\n", -3, -26}, {"[CONFIG]\nTOP=300\n", -3, 300},
         {"[CONFIG]\nLEFT=40\nTOP=\n", 40, -26},
     };
     for (const PositionCase& c : cases) {
@@ -237,9 +240,11 @@ TEST_F(MainBar, TheSettingsMenuOpensRightAlignedBelowTheBarsCorner) {
     EXPECT_FALSE(bar().PopupMenu1->AutoPopup());
 
     std::vector<std::string> captions;
-    for (const TMenuItem* item : bar().PopupMenu1->Items()) captions.push_back(item->Name() + " " + item->Caption());
-    EXPECT_EQ(captions, (std::vector<std::string>{"K1 設定", "K4 タイトルバー", "k5 ランチャ－１設定", "K6 ランチャ－２設定",
-                                                  "K7 ランチャ－３設定", "K8 ランチャ－４設定", "K2 バージョン表示", "K3 終了"}));
+    for (const TMenuItem* item : bar().PopupMenu1->Items())
+        captions.push_back(item->Name() + " " + item->Caption());
+    EXPECT_EQ(captions, (std::vector<std::string>{"K1 設定", "K4 タイトルバー", "k5 ランチャ－１設定",
+                                                  "K6 ランチャ－２設定", "K7 ランチャ－３設定",
+                                                  "K8 ランチャ－４設定", "K2 バージョン表示", "K3 終了"}));
 }
 
 TEST_F(MainBar, TheVersionCommandShowsTheOneVersionDialog) {
@@ -320,7 +325,8 @@ TEST_F(MainBar, ALauncherButtonStartsItsProgramInItsFolderEachTime) {
     ASSERT_TRUE(testing_support::WaitFor(twoRecords));
     const std::string got = testing_support::ReadBytes(record);
     EXPECT_NE(got.find("argc=0\n"), std::string::npos) << got;
-    EXPECT_NE(got.find("cwd=" + std::filesystem::path(ZARVO_RECORD_ARGS).parent_path().string() + "\n"), std::string::npos)
+    EXPECT_NE(got.find("cwd=" + std::filesystem::path(ZARVO_RECORD_ARGS).parent_path().string() + "\n"),
+              std::string::npos)
         << got;
     EXPECT_EQ(desktop->messageBoxes.size(), 0u);
     unsetenv("ZARVO_RECORD");
@@ -359,7 +365,8 @@ TEST_F(MainBarCp932, TheOriginalFilesTitlesBecomeHintsInShiftJis) {
     EXPECT_EQ(HintFor(*bar().button2), Ansi(dropHint));
     EXPECT_EQ(bar().Top(), -26);
     bar().k5->Click();
-    EXPECT_EQ(state().BtnRightDlg->Caption(), "\xD7\xDD\xC1\xAC\xB0\xCE\xDE\xC0\xDD" "1\x90\xDD\x92\xE8");
+    EXPECT_EQ(state().BtnRightDlg->Caption(), "\xD7\xDD\xC1\xAC\xB0\xCE\xDE\xC0\xDD"
+                                              "1\x90\xDD\x92\xE8");
 }
 
 } // namespace

@@ -7,10 +7,10 @@
 #include "about.h"
 #include "app_state.h"
 #include "forms.h"
-#include "program.h"
 #include "headless_backend.h"
-#include "settings_fixture.h"
+#include "program.h"
 #include "setexec.h"
+#include "settings_fixture.h"
 #include "window.h"
 
 #include <memory>

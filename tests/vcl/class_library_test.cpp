@@ -46,7 +46,7 @@ TEST_F(ClassLibrary, OwnersFreeWhatTheyOwnAndForgetWhatWentEarly) {
         EXPECT_EQ(root.ComponentCount(), 2);
         EXPECT_EQ(root.FindComponent("b"), b);
         EXPECT_EQ(root.FindComponent("a1"), nullptr); // only direct components
-        delete b; // a component may go before its owner
+        delete b;                                     // a component may go before its owner
         EXPECT_EQ(root.ComponentCount(), 1);
         EXPECT_EQ(deaths, 1);
     }
@@ -84,7 +84,8 @@ TEST_F(ClassLibrary, AGlyphGrowsWhiteAndKeepsWhatItHeld) {
     EXPECT_TRUE(glyph.Empty());
     glyph.SetWidth(32);
     ASSERT_EQ(glyph.Pixels().size(), 32u * 32u);
-    for (TColor c : glyph.Pixels()) ASSERT_EQ(c, clWhite);
+    for (TColor c : glyph.Pixels())
+        ASSERT_EQ(c, clWhite);
     glyph.SetPixel(3, 4, 0xFFFF0000);
     const int before = changes;
     glyph.SetHeight(32); // the size it has: nothing happens

@@ -67,9 +67,16 @@ struct IntCase {
 
 TEST(StrToInt, AcceptsBlanksSignsAndTheWholeRange) {
     const IntCase cases[] = {
-        {"-26", -26}, {"   -26", -26}, {"\t7", 7},    {"+5", 5},
-        {"65510", 65510}, {"0", 0},     {"-0", 0},    {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN},     {"0000000000012", 12},
+        {"-26", -26},
+        {"   -26", -26},
+        {"\t7", 7},
+        {"+5", 5},
+        {"65510", 65510},
+        {"0", 0},
+        {"-0", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"0000000000012", 12},
     };
     for (const IntCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -78,8 +85,19 @@ TEST(StrToInt, AcceptsBlanksSignsAndTheWholeRange) {
 }
 
 TEST(StrToInt, RefusesEverythingElseWithTheStoredText) {
-    const char* bad[] = {"", " ", "-", "+-1", "12 ", "1.5", "0x10", "abc", "2147483648", "-2147483649",
-                         "99999999999999999999", "1e3", "- 1"};
+    const char* bad[] = {"",
+                         " ",
+                         "-",
+                         "+-1",
+                         "12 ",
+                         "1.5",
+                         "0x10",
+                         "abc",
+                         "2147483648",
+                         "-2147483649",
+                         "99999999999999999999",
+                         "1e3",
+                         "- 1"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         try {
@@ -97,7 +115,9 @@ TEST(IntToStr, WritesSignedDecimalWithoutLeadingZeros) {
     EXPECT_EQ(IntToStr(466), "466");
 }
 
-TEST(Ansi, LiteralsPassUnchangedInUtf8) { EXPECT_EQ(Ansi("ﾗﾝﾁｬｰ"), "ﾗﾝﾁｬｰ"); }
+TEST(Ansi, LiteralsPassUnchangedInUtf8) {
+    EXPECT_EQ(Ansi("ﾗﾝﾁｬｰ"), "ﾗﾝﾁｬｰ");
+}
 
 class AnsiCp932 : public testing::Test {
 protected:
@@ -112,7 +132,8 @@ TEST_F(AnsiCp932, LiteralsArriveInShiftJis) {
         StrToInt("x");
         ADD_FAILURE();
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message, "'x' \x82\xCD\x90\xAE\x90\x94\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1");
+        EXPECT_EQ(e.Message,
+                  "'x' \x82\xCD\x90\xAE\x90\x94\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1");
     }
 }
 

@@ -45,10 +45,10 @@ TEST(Conversion, RoundTripsJapaneseThroughShiftJis) {
 TEST(Conversion, ATextThatCannotBeRepresentedIsAnErrorNotASubstitute) {
     EXPECT_FALSE(FromUtf8("caf\xC3\xA9 \xF0\x9F\x98\x80", CodePage::ShiftJis)); // an emoji
     EXPECT_FALSE(FromUtf8("\xC2\xA3", CodePage::ShiftJis)); // the pound sign has only a look-alike
-    EXPECT_FALSE(ToUtf8("\x81", CodePage::ShiftJis));                         // a cut character
-    EXPECT_FALSE(ToUtf8("\xFF\xFE", CodePage::Utf8));                         // not UTF-8
-    EXPECT_FALSE(FromUtf8("\xC0\xAF", CodePage::Utf8));                       // overlong '/'
-    EXPECT_FALSE(FromUtf8("\xED\xA0\x80", CodePage::Utf8));                   // a surrogate
+    EXPECT_FALSE(ToUtf8("\x81", CodePage::ShiftJis));       // a cut character
+    EXPECT_FALSE(ToUtf8("\xFF\xFE", CodePage::Utf8));       // not UTF-8
+    EXPECT_FALSE(FromUtf8("\xC0\xAF", CodePage::Utf8));     // overlong '/'
+    EXPECT_FALSE(FromUtf8("\xED\xA0\x80", CodePage::Utf8)); // a surrogate
     EXPECT_EQ(ToUtf8(std::string("a\0b", 3), CodePage::ShiftJis), std::string("a\0b", 3));
 }
 

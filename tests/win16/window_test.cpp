@@ -95,7 +95,8 @@ TEST(PostedMessages, ArriveInOrderThroughTheQueueAndWakeTheLoop) {
     EXPECT_EQ(msg.message, WM_USER + 2u);
     ASSERT_TRUE(PeekMessage(&msg, HWND{}, WM_USER + 3, WM_USER + 3, PM_REMOVE));
     DispatchMessage(&msg);
-    while (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    while (PeekMessage(&msg, HWND{}, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
     EXPECT_EQ(seen, (std::vector<UINT>{WM_USER + 3, WM_USER + 1, WM_USER + 2}));
 
     // A destroyed window's queued messages go with it.

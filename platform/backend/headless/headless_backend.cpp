@@ -25,7 +25,9 @@ std::vector<TButton*> buttonsOf(TWinControl& parent) {
     return found;
 }
 
-bool usable(const TControl& control) { return control.Visible() && control.Enabled(); }
+bool usable(const TControl& control) {
+    return control.Visible() && control.Enabled();
+}
 
 } // namespace
 
@@ -38,7 +40,9 @@ void HeadlessBackend::Click(TControl& control) {
     control.Click();
 }
 
-void HeadlessBackend::Type(TEdit& edit, std::string text) { edit.TextFromDesktop(std::move(text)); }
+void HeadlessBackend::Type(TEdit& edit, std::string text) {
+    edit.TextFromDesktop(std::move(text));
+}
 
 void HeadlessBackend::Activate(TForm& form) {
     if (active_ == &form) return;
@@ -54,7 +58,9 @@ void HeadlessBackend::Deactivate() {
     win16::SendMessage(previous->Handle(), win16::WM_ACTIVATE, win16::WA_INACTIVE, 0);
 }
 
-void HeadlessBackend::Close(TForm& form) { win16::SendMessage(form.Handle(), win16::WM_CLOSE, 0, 0); }
+void HeadlessBackend::Close(TForm& form) {
+    win16::SendMessage(form.Handle(), win16::WM_CLOSE, 0, 0);
+}
 
 void HeadlessBackend::PressEnter(TForm& form) {
     if (auto* focused = dynamic_cast<TButton*>(form.ActiveControl()); focused && usable(*focused)) {

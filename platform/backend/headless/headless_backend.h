@@ -45,7 +45,9 @@ class HeadlessBackend : public Backend {
 public:
     // ---- the script ----
     // The next file dialog chooses `fileName`, or is cancelled with nothing. Unscripted dialogs cancel.
-    void AnswerFileDialog(std::optional<std::string> fileName) { fileAnswers_.push_back(std::move(fileName)); }
+    void AnswerFileDialog(std::optional<std::string> fileName) {
+        fileAnswers_.push_back(std::move(fileName));
+    }
     // The next pop-up menu chooses `item`, or is dismissed with null. Unscripted menus are dismissed.
     void ChooseInPopup(TMenuItem* item) { popupAnswers_.push_back(item); }
 
