@@ -1,0 +1,175 @@
+// Programs that a test starts: spawned with an argument vector and an environment of their own (no
+// shell in between), stopped and reaped when the object goes, whatever the test's outcome.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qt_testing {
+
+// A file descriptor that closes itself.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct Pipe {
+    Fd read, write;
+    Pipe() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) == 0) read.reset(fds[0]), write.reset(fds[1]);
+    }
+};
+
+// Reads what arrives on `fd` until it closes or `timeout` passes.
+inline std::string ReadAll(int fd, std::chrono::milliseconds timeout) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0) break;
+        char buffer[4096];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+class ChildProcess {
+public:
+    // `outputTo` becomes the child's standard output (and `errorTo` its standard error) when not
+    // negative, else /dev/null; `extraFd` is handed over as descriptor 3.
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                 int outputTo = -1, int errorTo = -1, int extraFd = -1) {
+        // Everything the child needs is made before the fork: after it, only calls that are safe in
+        // the child of a threaded process. (fork and execve rather than posix_spawn: the platform's
+        // own spawn.h hides the system's in this build's include path.)
+        std::vector<char*> args, env;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (const std::string& e : environment)
+            env.push_back(const_cast<char*>(e.c_str()));
+        env.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ != 0) return;
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, 0);
+        dup2(outputTo >= 0 ? outputTo : devNull, 1);
+        dup2(errorTo >= 0 ? errorTo : devNull, 2);
+        if (extraFd >= 0) dup2(extraFd, 3);
+        execve(args[0], args.data(), env.data());
+        _exit(127);
+    }
+    ~ChildProcess() { Stop(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    bool Running() {
+        if (pid_ <= 0 || status_) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+        return !status_;
+    }
+    // The exit code once the child ended by itself within `timeout`; nothing otherwise.
+    std::optional<int> Wait(std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (Running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!status_ || !WIFEXITED(*status_)) return std::nullopt;
+        return WEXITSTATUS(*status_);
+    }
+    // Asks the child to end, then makes it.
+    void Stop() {
+        if (!Running()) return;
+        kill(pid_, SIGTERM);
+        if (Wait(std::chrono::seconds(3))) return;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        status_ = status;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+struct Output {
+    std::optional<int> exitCode; // nothing when the program had to be stopped
+    std::string out;
+    std::string err;
+};
+
+// Runs a program to its end (at most `timeout`) and collects what it wrote.
+inline Output RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    Pipe out, err;
+    ChildProcess child(argv, environment, out.write.get(), err.write.get());
+    out.write.reset();
+    err.write.reset();
+    Output result;
+    result.out = ReadAll(out.read.get(), timeout);
+    result.err = ReadAll(err.read.get(), std::chrono::milliseconds(500));
+    result.exitCode = child.Wait(std::chrono::milliseconds(500));
+    return result;
+}
+
+// The full path of a program found in PATH, or nothing.
+inline std::optional<std::string> FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(folders.substr(start, end - start)) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The desktop executable that the build made.
+inline std::filesystem::path ZarvowinExecutable() {
+#ifdef ZARVOWIN_EXE
+    return ZARVOWIN_EXE;
+#else
+    // Beside the tests' folder: build/tests/qt_tests and build/src/zarvowin.
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "src" / "zarvowin";
+#endif
+}
+
+} // namespace qt_testing

@@ -1,0 +1,248 @@
+// Controls on the Qt backend: glyph buttons (transparency, placement of glyph and caption), the
+// keys Enter and Esc, edit boxes and check boxes that report to the model, and texts that the code
+// page cannot hold.
+#include "qt_fixture.h"
+
+#include "button_layout.h"
+#include "buttons.h"
+#include "stdctrls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using namespace vcl;
+using qt_testing::ProcessEventsUntil;
+
+namespace {
+
+constexpr TColor Red = 0xFFFF0000;
+
+class QtControls : public qt_testing::QtProgramTest {
+protected:
+    QtControls() {
+        form = Create<TForm>(Application);
+        form->SetBorderStyle(TFormBorderStyle::bsDialog);
+        form->SetBounds(100, 100, 0, 0);
+        form->SetClientSize(300, 200);
+    }
+
+    template <class T> T* Add(int left, int top, int width, int height) {
+        auto* control = Create<T>(form);
+        control->SetParent(form);
+        control->SetBounds(left, top, width, height);
+        return control;
+    }
+
+    void ShowForm() {
+        form->Show();
+        ASSERT_TRUE(ProcessEventsUntil([this] { return form->Active(); }));
+    }
+
+    void Press(Qt::Key key, QWidget* target = nullptr) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(target != nullptr ? target : QApplication::focusWidget(), &event);
+    }
+
+    void Type(QWidget* target, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target, &event);
+    }
+
+    TForm* form = nullptr;
+};
+
+// ---- glyph buttons ---------------------------------------------------------------------------------
+
+TEST(GlyphLayout, PlacesGlyphAndCaptionByTheMargin) {
+    struct Case {
+        const char* what;
+        QSize button, glyph, caption;
+        int margin;
+        QPoint glyphAt, captionAt;
+    };
+    const Case cases[] = {
+        {"a bar button's 32-pixel glyph is centred", {37, 37}, {32, 32}, {}, -1, {2, 2}, {}},
+        {"a caption alone is centred", {37, 37}, {}, {8, 15}, -1, {}, {14, 11}},
+        {"centred together, 4 pixels apart", {103, 27}, {16, 16}, {20, 15}, -1, {31, 5}, {51, 6}},
+        {"margin 2: glyph at 2, caption centred right of it",
+         {103, 27},
+         {16, 16},
+         {20, 15},
+         2,
+         {2, 5},
+         {50, 6}},
+        {"margin 0 without caption", {37, 37}, {32, 32}, {}, 0, {0, 2}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vcl::qt::GlyphLayout layout = vcl::qt::LayOutGlyph(c.button, c.glyph, c.caption, c.margin);
+        if (!c.glyph.isEmpty()) {
+            EXPECT_EQ(layout.glyph, QRect(c.glyphAt, c.glyph));
+        }
+        if (!c.caption.isEmpty()) {
+            EXPECT_EQ(layout.caption, QRect(c.captionAt, c.caption));
+        }
+    }
+}
+
+TEST_F(QtControls, AGlyphsTransparentColourShowsTheButtonFaceAndItsOtherPixelsShowAsTheyAre) {
+    auto* withGlyph = Add<TBitBtn>(10, 10, 37, 37);
+    auto* plain = Add<TBitBtn>(60, 10, 37, 37);
+    // A white 16 x 16 glyph (white at the lower left, so white is transparent) with one red pixel.
+    withGlyph->Glyph().Assign(16, 16, std::vector<TColor>(16 * 16, clWhite));
+    withGlyph->Glyph().SetPixel(5, 3, Red);
+    ShowForm();
+
+    const QImage shown = widget(*withGlyph)->grab().toImage();
+    const QImage face = widget(*plain)->grab().toImage();
+    const QPoint glyphAt((37 - 16) / 2, (37 - 16) / 2);
+    EXPECT_EQ(shown.pixelColor(glyphAt + QPoint(5, 3)), QColor(Qt::red));
+    int white = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            if (x == 5 && y == 3) continue;
+            const QPoint at = glyphAt + QPoint(x, y);
+            white += shown.pixelColor(at) == QColor(Qt::white);
+            ASSERT_EQ(shown.pixel(at), face.pixel(at)) << x << "," << y;
+        }
+    EXPECT_EQ(white, 0);
+}
+
+TEST_F(QtControls, AGlyphChangedAfterShowingIsShownAtOnce) {
+    auto* button = Add<TBitBtn>(10, 10, 37, 37);
+    ShowForm();
+    const QImage before = widget(*button)->grab().toImage();
+    button->Glyph().Assign(32, 32, std::vector<TColor>(32 * 32, clWhite));
+    button->Glyph().SetPixel(0, 0, Red);
+    const QImage after = widget(*button)->grab().toImage();
+    EXPECT_EQ(after.pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_NE(before.pixelColor(2, 2), QColor(Qt::red));
+}
+
+// ---- keys and clicks -------------------------------------------------------------------------------
+
+TEST_F(QtControls, EnterClicksTheFocusedButtonElseTheDefaultOneAndEscTheCancelOne) {
+    auto* defaultButton = Add<TButton>(10, 10, 80, 25);
+    auto* cancelButton = Add<TButton>(100, 10, 80, 25);
+    auto* otherButton = Add<TButton>(190, 10, 80, 25);
+    auto* edit = Add<TEdit>(10, 50, 200, 25);
+    edit->SetName("edit");
+    defaultButton->SetDefault(true);
+    cancelButton->SetCancel(true);
+    std::vector<std::string> clicks;
+    for (TButton* button : {defaultButton, cancelButton, otherButton}) {
+        button->SetName(button == defaultButton ? "default" : button == cancelButton ? "cancel" : "other");
+        button->OnClick = [&clicks, button](TObject*) { clicks.push_back(button->Name()); };
+    }
+    ShowForm();
+
+    struct Case {
+        TWinControl* focused;
+        Qt::Key key;
+        const char* clicked;
+    };
+    const Case cases[] = {
+        {otherButton, Qt::Key_Return, "other"}, {edit, Qt::Key_Return, "default"},
+        {edit, Qt::Key_Enter, "default"},       {cancelButton, Qt::Key_Return, "cancel"},
+        {edit, Qt::Key_Escape, "cancel"},       {otherButton, Qt::Key_Escape, "cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.focused->Name() << " " << c.key);
+        clicks.clear();
+        widget(*c.focused)->setFocus();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return form->ActiveControl() == c.focused; }));
+        Press(c.key);
+        EXPECT_EQ(clicks, std::vector<std::string>{c.clicked});
+    }
+
+    // A disabled default button is not pressed.
+    clicks.clear();
+    defaultButton->SetEnabled(false);
+    EXPECT_FALSE(widget(*defaultButton)->isEnabled());
+    widget(*edit)->setFocus();
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(QtControls, ACheckBoxClickGoesThroughTheModelWhichTogglesItOnce) {
+    auto* box = Add<TCheckBox>(10, 10, 150, 20);
+    box->SetCaption("Box");
+    int clicks = 0;
+    box->OnClick = [&](TObject*) { ++clicks; };
+    ShowForm();
+    auto* shown = qobject_cast<QCheckBox*>(widget(*box));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), QStringLiteral("Box"));
+    shown->click();
+    EXPECT_TRUE(box->Checked());
+    EXPECT_TRUE(shown->isChecked());
+    EXPECT_EQ(clicks, 1);
+    box->SetChecked(false); // the program's own change shows, without a click
+    EXPECT_FALSE(shown->isChecked());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(QtControls, TypingInAnEditBoxReachesTheModelAndTheModelsTextReachesTheBox) {
+    auto* edit = Add<TEdit>(10, 10, 200, 25);
+    edit->SetText("NOTEPAD.EXE");
+    ShowForm();
+    auto* shown = qobject_cast<QLineEdit*>(widget(*edit));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), QStringLiteral("NOTEPAD.EXE"));
+    shown->setFocus();
+    shown->selectAll();
+    Type(shown, QStringLiteral("ｶﾞ"));
+    EXPECT_EQ(edit->Text(), "ｶﾞ");
+    edit->SetText("/usr/bin/gedit");
+    EXPECT_EQ(shown->text(), QStringLiteral("/usr/bin/gedit"));
+}
+
+TEST_F(QtControls, ControlsAddedAfterTheFormWasShownAppearAtTheirPlace) {
+    ShowForm();
+    auto* label = Add<TLabel>(10, 20, 100, 20);
+    label->SetCaption("later");
+    auto* shown = qobject_cast<QLabel*>(widget(*label));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), QStringLiteral("later"));
+    EXPECT_EQ(shown->geometry().topLeft(), QPoint(10, 20));
+    EXPECT_TRUE(shown->isVisible());
+    label->SetVisible(false);
+    EXPECT_FALSE(shown->isVisible());
+}
+
+// ---- texts in code page 932 ------------------------------------------------------------------------
+
+using QtControlsCp932 = QtControls;
+
+TEST_F(QtControlsCp932, TextsInTheCodePageShowAsTheirCharactersAndInvalidOnesShowAsNothing) {
+    auto* valid = Add<TLabel>(10, 10, 100, 20);
+    auto* invalid = Add<TLabel>(10, 40, 100, 20);
+    valid->SetCaption("\x83\x65\x83\x58\x83\x67"); // テスト
+    invalid->SetCaption("ab\x83");                 // a lead byte without its trail byte
+    ShowForm();
+    EXPECT_EQ(qobject_cast<QLabel*>(widget(*valid))->text(), QStringLiteral("テスト"));
+    EXPECT_EQ(qobject_cast<QLabel*>(widget(*invalid))->text(), QString());
+}
+
+TEST_F(QtControlsCp932, AnEditBoxRefusesACharacterThatTheCodePageLacks) {
+    auto* edit = Add<TEdit>(10, 10, 200, 25);
+    edit->SetText("abc");
+    ShowForm();
+    auto* shown = qobject_cast<QLineEdit*>(widget(*edit));
+    shown->setFocus();
+    shown->end(false);
+    Type(shown, QString::fromUtf8("😀"));
+    EXPECT_EQ(shown->text(), QStringLiteral("abc"));
+    EXPECT_EQ(edit->Text(), "abc");
+    Type(shown, QStringLiteral("ｱ"));
+    EXPECT_EQ(shown->text(), QStringLiteral("abcｱ"));
+    EXPECT_EQ(edit->Text(), "abc\xB1");
+}
+
+} // namespace
