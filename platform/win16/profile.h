@@ -6,12 +6,13 @@
 #include "codepage.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace win16::profile {
 
@@ -65,6 +66,9 @@ public:
 
 private:
     struct Section {
+        std::uint64_t nameHash = 0; // of the folded name
+        std::size_t nameBegin = 0;  // the name in the header, blanks trimmed
+        std::size_t nameEnd = 0;
         std::size_t headerBegin = 0; // first byte of the header line
         std::size_t headerEnd = 0;   // end of the header line's text (its line ending follows)
         std::size_t bodyBegin = 0;   // first byte after the header line's ending
@@ -93,7 +97,9 @@ private:
     std::string text_;    // the file's text without its byte-order mark
     std::string oddByte_; // a UTF-16 file's last byte when its length is odd, kept as it was
     std::string lineEnding_ = "\n";
-    std::unordered_map<std::string, Section> sections_; // folded name -> first section of that name
+    // The first section of each name, ordered by name hash and then by place in the file, so that
+    // a lookup is a binary search and no name is copied.
+    std::vector<Section> sections_;
 };
 
 // ---- Where a settings file is kept ------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "profile.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace win16::profile {
 
@@ -10,6 +11,11 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+// Only code page 932 has double-byte characters; the test is skipped for the others.
+std::size_t CharAt(CodePage cp, std::string_view text, std::size_t pos) {
+    return cp == CodePage::ShiftJis ? CharSize(cp, text, pos) : 1;
+}
 
 constexpr bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -36,9 +42,15 @@ struct LineSpan {
 
 // The line that starts at `pos`. CR, LF and CRLF each end a line.
 LineSpan LineAt(std::string_view text, std::size_t pos) {
-    std::size_t end = pos;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-        ++end;
+    // Two memchr() passes beat one byte loop on long lines.
+    const char* const start = text.data() + pos;
+    const std::size_t rest = text.size() - pos;
+    const void* lf = std::memchr(start, '\n', rest);
+    const std::size_t lfAt =
+        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : rest;
+    const void* cr = std::memchr(start, '\r', lfAt);
+    const std::size_t end =
+        pos + (cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : lfAt);
     std::size_t next = end;
     if (next < text.size()) {
         ++next;
@@ -63,10 +75,15 @@ std::optional<std::string_view> HeaderName(std::string_view line, CodePage cp) {
         ++open;
     if (open == line.size() || line[open] != '[') return std::nullopt;
     std::size_t close = line.npos;
-    for (std::size_t i = open + 1; i < line.size();) {
-        const std::size_t size = CharSize(cp, line, i);
-        if (size == 1 && line[i] == ']') close = i;
-        i += size;
+    if (cp == CodePage::ShiftJis) {
+        for (std::size_t i = open + 1; i < line.size();) {
+            const std::size_t size = CharAt(cp, line, i);
+            if (size == 1 && line[i] == ']') close = i;
+            i += size;
+        }
+    } else {
+        close = line.rfind(']');
+        if (close <= open) close = line.npos;
     }
     if (close == line.npos) return std::nullopt;
     return TrimBlanks(line.substr(open + 1, close - open - 1));
@@ -95,7 +112,7 @@ constexpr char FoldByte(char c) {
 bool MatchesFolded(std::string_view name, std::string_view folded, CodePage cp) {
     if (name.size() != folded.size()) return false;
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t size = CharSize(cp, name, i);
+        const std::size_t size = CharAt(cp, name, i);
         if (size == 1) {
             if (FoldByte(name[i]) != folded[i]) return false;
         } else if (name.substr(i, size) != folded.substr(i, size)) {
@@ -104,6 +121,20 @@ bool MatchesFolded(std::string_view name, std::string_view folded, CodePage cp) 
         i += size;
     }
     return true;
+}
+
+// FNV-1a of the folded name, folding as it goes (folding an already folded name changes nothing).
+std::uint64_t HashFolded(std::string_view name, CodePage cp) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t size = CharAt(cp, name, i);
+        for (std::size_t k = 0; k < size; ++k) {
+            const char c = size == 1 ? FoldByte(name[i]) : name[i + k];
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        i += size;
+    }
+    return hash;
 }
 
 std::string_view StripQuotes(std::string_view value) {
@@ -230,7 +261,7 @@ bool AcceptsSection(std::string_view section, CodePage cp) {
     // A `]` of its own changes the header's structure: a reader that stops at the first `]` (as
     // many do) would see another section.
     for (std::size_t i = 0; i < section.size();) {
-        const std::size_t size = CharSize(cp, section, i);
+        const std::size_t size = CharAt(cp, section, i);
         if (size == 1 && section[i] == ']') return false;
         i += size;
     }
@@ -258,7 +289,7 @@ bool AcceptsValue(std::string_view value) {
 std::string FoldName(std::string_view name, CodePage cp) {
     std::string folded(name);
     for (std::size_t i = 0; i < folded.size();) {
-        const std::size_t size = CharSize(cp, folded, i);
+        const std::size_t size = CharAt(cp, folded, i);
         if (size == 1) folded[i] = FoldByte(folded[i]);
         i += size;
     }
@@ -320,24 +351,47 @@ void ProfileDocument::Index() {
                   : firstBreak + 1 < text_.size() && text_[firstBreak + 1] == '\n' ? "\r\n"
                                                                                    : "\r";
     const CodePage cp = TextCodePage();
-    Section* open = nullptr; // the section whose end is still to be found
-    for (std::size_t pos = 0; pos < text_.size();) {
-        const LineSpan line = LineAt(text_, pos);
-        const std::string_view content = std::string_view(text_).substr(line.begin, line.end - line.begin);
-        if (const auto name = HeaderName(content, cp)) {
-            if (open != nullptr) open->end = line.begin;
-            const auto [at, added] = sections_.try_emplace(
-                FoldName(*name, cp), Section{line.begin, line.end, line.next, text_.size()});
-            // A later section of the same name is never found, so its end does not matter.
-            open = added ? &at->second : nullptr;
+    const std::string_view text = text_;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const LineSpan line = LineAt(text, pos);
+        if (const auto name = HeaderName(text.substr(line.begin, line.end - line.begin), cp)) {
+            if (!sections_.empty()) sections_.back().end = line.begin;
+            const auto nameBegin = static_cast<std::size_t>(name->data() - text.data());
+            sections_.push_back({HashFolded(*name, cp), nameBegin, nameBegin + name->size(), line.begin,
+                                 line.end, line.next, text.size()});
         }
         pos = line.next;
     }
+    // Order by name, keeping file order among equal hashes; then only the first of each name stays.
+    std::stable_sort(sections_.begin(), sections_.end(),
+                     [](const Section& a, const Section& b) { return a.nameHash < b.nameHash; });
+    std::vector<Section> firsts;
+    firsts.reserve(sections_.size());
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        const Section& candidate = sections_[i];
+        const std::string folded =
+            FoldName(text.substr(candidate.nameBegin, candidate.nameEnd - candidate.nameBegin), cp);
+        bool duplicate = false;
+        for (std::size_t k = firsts.size();
+             k-- > 0 && firsts[k].nameHash == candidate.nameHash && !duplicate;)
+            duplicate = MatchesFolded(
+                text.substr(firsts[k].nameBegin, firsts[k].nameEnd - firsts[k].nameBegin), folded, cp);
+        if (!duplicate) firsts.push_back(candidate);
+    }
+    sections_ = std::move(firsts);
 }
 
 const ProfileDocument::Section* ProfileDocument::FindSection(std::string_view name) const {
-    const auto at = sections_.find(FoldName(TrimBlanks(name), TextCodePage()));
-    return at == sections_.end() ? nullptr : &at->second;
+    const CodePage cp = TextCodePage();
+    const std::string folded = FoldName(TrimBlanks(name), cp);
+    const std::uint64_t hash = HashFolded(folded, cp);
+    auto at = std::lower_bound(sections_.begin(), sections_.end(), hash,
+                               [](const Section& s, std::uint64_t h) { return s.nameHash < h; });
+    for (; at != sections_.end() && at->nameHash == hash; ++at)
+        if (MatchesFolded(std::string_view(text_).substr(at->nameBegin, at->nameEnd - at->nameBegin), folded,
+                          cp))
+            return &*at;
+    return nullptr;
 }
 
 std::optional<ProfileDocument::KeyLine> ProfileDocument::FindKey(const Section& section,
