@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -204,7 +205,8 @@ TEST_F(QtMainBar, TheLoopRunsUntilTerminateAndNotAtAllAfterAnEarlyTerminate) {
     bool ranAgain = false;
     QTimer::singleShot(0, [&] {
         ranAgain = true;
-        QCoreApplication::exit(0);
+        // Only from inside a loop: outside one, exit() would end every later modal loop at once.
+        if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
     });
     desktop->Run(*Application);
     EXPECT_FALSE(ranAgain);

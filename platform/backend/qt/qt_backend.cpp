@@ -85,20 +85,24 @@ void QtBackend::FormDestroyed(TForm& form) {
 
 void QtBackend::Run(TApplication& /*application*/) {
     if (ended_) return;
+    running_ = true;
     QApplication::exec();
+    running_ = false;
 }
 
 void QtBackend::Terminate() {
     ended_ = true;
     // Not quit(): that first asks every window to close, and a close request is the form's WM_CLOSE.
-    QCoreApplication::exit(0);
+    // Outside the loop, exit() would still mark the thread's loops as ended, and every later modal
+    // box would close at once.
+    if (running_) QCoreApplication::exit(0);
 }
 
 void QtBackend::Halt(int code) {
     haltCode_ = code;
     ended_ = true;
     // Leaves every loop at once, a modal one too; no window hears of it.
-    QCoreApplication::exit(code);
+    if (running_) QCoreApplication::exit(code);
 }
 
 // ---- modal boxes -----------------------------------------------------------------------------------

@@ -54,7 +54,8 @@ private:
     std::atomic<bool> dispatchQueued_{false};
     std::unordered_map<const TForm*, std::unique_ptr<FormWindow>> windows_;
     std::optional<int> haltCode_;
-    bool ended_ = false; // Terminate or Halt came, perhaps before the loop started
+    bool ended_ = false;   // Terminate or Halt came, perhaps before the loop started
+    bool running_ = false; // inside Run's loop
 };
 
 } // namespace vcl::qt
