@@ -129,9 +129,10 @@ ProfileLocation ChooseLocation(const std::filesystem::path& file, bool folderWri
 // access() check, whatever the folder's mode).
 struct ProfileEnvironment {
     std::optional<std::filesystem::path> storeRoot;
-    std::function<bool(const std::filesystem::path& folder)> folderWritable;
+    // Whether a folder (or an existing file) may be written.
+    std::function<bool(const std::filesystem::path& path)> writable;
 
-    // $XDG_CONFIG_HOME / $HOME, and access(folder, W_OK).
+    // $XDG_CONFIG_HOME / $HOME, and access(path, W_OK).
     static ProfileEnvironment FromProcess();
 };
 
@@ -148,7 +149,9 @@ std::optional<std::string> ReadValue(std::string_view section, std::string_view 
                                      const std::filesystem::path& file, const ProfileEnvironment& env);
 
 // Applies `edit` to `file` under its lock and replaces the file atomically. False when the edit is
-// refused, the folder is missing or the file cannot be read or replaced; nothing is written then.
+// refused, the folder is missing, or the file cannot be read, is read-only (as on Windows; the
+// folder's right to replace it does not override that) or cannot be replaced; nothing is written
+// then.
 bool WriteValue(const ProfileEdit& edit, const std::filesystem::path& file, const ProfileEnvironment& env);
 
 // Forgets every parsed file (the API's flush: WritePrivateProfileString with nothing but nulls).

@@ -229,6 +229,12 @@ DocumentCache& Cache() {
 
 // ---- Locking and replacing -------------------------------------------------------------------
 
+// Names beside the file are built from a cut of its name, so that they stay within the file
+// system's name limit (255 bytes) however long the file's own name is.
+std::string NameStem(const fs::path& target) {
+    return target.filename().native().substr(0, 200);
+}
+
 // Writers of one file are serialised by flock() on "<file>.lock" beside it. The lock file is never
 // removed: removing it would let a writer that already opened it and one that creates a new one
 // hold "the" lock at the same time. Every spelling of the file's folder reaches the same lock file,
@@ -236,8 +242,7 @@ DocumentCache& Cache() {
 class FileLock {
 public:
     static std::optional<FileLock> Acquire(const fs::path& target) {
-        fs::path lockPath = target;
-        lockPath += ".lock";
+        const fs::path lockPath = target.parent_path() / (NameStem(target) + ".lock");
         constexpr int flags = O_CREAT | O_CLOEXEC | O_NOFOLLOW;
         UniqueFd fd(::open(lockPath.c_str(), O_RDWR | flags, 0644));
         if (!fd && errno == EACCES) fd = UniqueFd(::open(lockPath.c_str(), O_RDONLY | flags, 0644));
@@ -253,7 +258,7 @@ private:
 };
 
 std::string TempPrefix(const fs::path& target) {
-    return "." + target.filename().string() + ".";
+    return "." + NameStem(target) + ".";
 }
 
 bool IsTempName(std::string_view name, std::string_view prefix) {
@@ -363,7 +368,7 @@ std::optional<ProfileLocation> Locate(const fs::path& file, const ProfileEnviron
     }
     const fs::path folder = path.parent_path();
     if (!fs::is_directory(folder, error)) return std::nullopt;
-    const bool writable = !env.folderWritable || env.folderWritable(folder);
+    const bool writable = !env.writable || env.writable(folder);
     if (writable || !env.storeRoot) return ProfileLocation{path, std::nullopt};
     // Every spelling of the file (through links, `..`) shares one store copy.
     fs::path real = fs::weakly_canonical(path, error);
@@ -409,7 +414,7 @@ ProfileLocation ChooseLocation(const fs::path& file, bool folderWritable,
 
 ProfileEnvironment ProfileEnvironment::FromProcess() {
     return {VirtualStoreRoot(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
-            [](const fs::path& folder) { return ::access(folder.c_str(), W_OK) == 0; }};
+            [](const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }};
 }
 
 std::optional<std::string> ReadValue(std::string_view section, std::string_view key, const fs::path& file,
@@ -442,6 +447,7 @@ bool WriteValue(const ProfileEdit& edit, const fs::path& file, const ProfileEnvi
     FileContent current = ReadWholeFile(location->target);
     if (current.status == ReadStatus::Failed) return false; // never replace what could not be read
     const bool exists = current.status == ReadStatus::Read;
+    if (exists && env.writable && !env.writable(location->target)) return false;
     if (!exists && location->seed) {
         FileContent seed = ReadWholeFile(*location->seed);
         if (seed.status == ReadStatus::Failed) return false;

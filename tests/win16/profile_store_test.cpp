@@ -72,7 +72,9 @@ protected:
     void SetUp() override {
         fs::create_directory(app_);
         env_.storeRoot = dir_ / "store";
-        env_.folderWritable = [this](const fs::path& folder) { return folder != app_; };
+        env_.writable = [this](const fs::path& path) {
+            return path != app_ && path.filename() != "readonly.ini";
+        };
     }
     std::optional<std::string> Get(const char* section, const char* key, const fs::path& file) const {
         return ReadValue(section, key, file, env_);
@@ -131,6 +133,14 @@ TEST_F(ProfileStore, AWritableFolderNeverTouchesTheStore) {
     EXPECT_FALSE(fs::exists(*env_.storeRoot));
 }
 
+TEST_F(ProfileStore, AReadOnlyFileInAWritableFolderIsNotReplaced) {
+    const fs::path readOnly = dir_ / "readonly.ini";
+    WriteBytes(readOnly, "[a]\nk=1\n");
+    EXPECT_FALSE(Set("a", "k", "2", readOnly));
+    EXPECT_EQ(ReadBytes(readOnly), "[a]\nk=1\n");
+    EXPECT_FALSE(fs::exists(*env_.storeRoot));
+}
+
 TEST_F(ProfileStore, AMissingFolderFailsInsteadOfGoingToTheStore) {
     EXPECT_FALSE(Set("a", "k", "1", app_ / "missing" / "x.ini"));
     EXPECT_FALSE(fs::exists(*env_.storeRoot));
@@ -154,9 +164,16 @@ TEST(ProfileStoreForAUser, AReadOnlyProgramFolderKeepsTheSettingsInTheUsersStore
     const std::string original = "[CONFIG]\nTOP=-26\nLEFT=-3\n";
     WriteBytes(file, original);
     chmod(file.c_str(), 0644);
+    // A folder of the user's own holding a file marked read-only.
+    const fs::path mine = dir / "mine";
+    fs::create_directory(mine);
+    const fs::path readOnly = mine / "readonly.ini";
+    WriteBytes(readOnly, original);
+    chmod(readOnly.c_str(), 0444);
     constexpr uid_t kNobody = 65534;
     if (geteuid() == 0) {
-        ASSERT_EQ(chown(config.c_str(), kNobody, kNobody), 0);
+        for (const fs::path& path : {config, mine, readOnly})
+            ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
     }
     chmod(app.c_str(), 0555);
 
@@ -171,6 +188,7 @@ TEST(ProfileStoreForAUser, AReadOnlyProgramFolderKeepsTheSettingsInTheUsersStore
         if (!Write("CONFIG", "TOP", "5", file)) _exit(21);
         if (Read("CONFIG", "TOP", file) != "5") _exit(22);
         if (Read("CONFIG", "LEFT", file) != "-3") _exit(23);
+        if (Write("CONFIG", "TOP", "5", readOnly)) _exit(24);
         _exit(0);
     }
     int status = 0;
@@ -185,6 +203,7 @@ TEST(ProfileStoreForAUser, AReadOnlyProgramFolderKeepsTheSettingsInTheUsersStore
     EXPECT_EQ(FolderNames(app), std::vector<std::string>{"zarvowin.ini"});
     const fs::path copy = config / "zarvo" / "VirtualStore" / fs::weakly_canonical(file).relative_path();
     EXPECT_EQ(ReadBytes(copy), "[CONFIG]\nTOP=5\nLEFT=-3\n");
+    EXPECT_EQ(ReadBytes(readOnly), original);
 }
 
 } // namespace

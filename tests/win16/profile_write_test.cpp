@@ -214,6 +214,15 @@ TEST_F(ProfileWrite, TemporaryFilesOfKilledWritersAreCleanedUp) {
               (std::vector<std::string>{".other.ini.abcd1234.tmp", "settings.ini", "settings.ini.lock"}));
 }
 
+TEST_F(ProfileWrite, AFileNameAtTheNameLimitCanBeWritten) {
+    // 255 bytes: its lock and temporary files cannot simply add to the name.
+    const fs::path longName = dir_ / (std::string(251, 'x') + ".ini");
+    ASSERT_TRUE(Write("a", "k", "1", longName));
+    ASSERT_TRUE(Write("a", "k", "2", longName));
+    EXPECT_EQ(ReadBytes(longName), "[a]\nk=2\n");
+    EXPECT_EQ(FolderNames(dir_.path()).size(), 2u);
+}
+
 TEST_F(ProfileWrite, ASymbolicLinkStaysALinkAndItsTargetChanges) {
     const fs::path real = dir_ / "real.ini";
     WriteBytes(real, "[a]\nk=1\n");
