@@ -6,20 +6,34 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
-void makeFile(int sections) {
-    std::ofstream out(zarvo::SettingsFile(), std::ios::binary | std::ios::trunc);
+void writeSections(std::ofstream& out, int sections) {
     out << "[CONFIG]\nONTOP=1\nTOP=-26\nLEFT=-3\nEDITER=/usr/bin/mousepad\n";
     for (int i = 0; i < sections; ++i)
         out << "[.X" << i << "]\nTitle1=Editor " << i << "\nFile1=/usr/bin/editor" << i
             << "\nTitle2=\nFile2=\nTitle3=Viewer\nFile3=/usr/bin/viewer\n";
     // The section that the drop looks up sits at the end, where a linear search is slowest.
     out << "[.TXT]\nTitle1=Memo\nFile1=/usr/bin/mousepad\nTitle2=\nFile2=\nTitle3=\nFile3=\n";
+}
+
+enum class Age { Settled, JustWritten };
+
+// A settings file is written rarely: a settled one was last changed over two seconds ago. A file
+// changed within the last moments is checked against its bytes at every read, since a rewrite within
+// one tick of the file system's clock would keep its time stamps.
+void makeFile(int sections, Age age = Age::Settled) {
+    {
+        std::ofstream out(zarvo::SettingsFile(), std::ios::binary | std::ios::trunc);
+        writeSections(out, sections);
+    }
+    if (age == Age::Settled) std::this_thread::sleep_for(std::chrono::milliseconds(2100));
 }
 
 void ReadOneKey(benchmark::State& state) {
@@ -32,8 +46,8 @@ void ReadOneKey(benchmark::State& state) {
     std::filesystem::remove(zarvo::SettingsFile());
 }
 
-void ReadADrop(benchmark::State& state) {
-    makeFile(static_cast<int>(state.range(0)));
+void readDrop(benchmark::State& state, Age age) {
+    makeFile(static_cast<int>(state.range(0)), age);
     zarvo::TitleString title;
     zarvo::FileNameString file;
     for (auto _ : state) {
@@ -44,6 +58,13 @@ void ReadADrop(benchmark::State& state) {
         benchmark::DoNotOptimize(file);
     }
     std::filesystem::remove(zarvo::SettingsFile());
+}
+
+void ReadADrop(benchmark::State& state) {
+    readDrop(state, Age::Settled);
+}
+void ReadADropJustAfterAWrite(benchmark::State& state) {
+    readDrop(state, Age::JustWritten);
 }
 
 void WriteOneKey(benchmark::State& state) {
@@ -58,6 +79,7 @@ void WriteOneKey(benchmark::State& state) {
 
 BENCHMARK(ReadOneKey)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadADrop)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadADropJustAfterAWrite)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriteOneKey)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
