@@ -336,10 +336,10 @@ std::optional<FileIdentity> ReplaceFile(const fs::path& target, std::string_view
     if (old != nullptr) {
         // A private file must not become readable by others, so a failure here fails the write.
         if (fchmod(fd.Get(), old->st_mode & 07777) != 0) return std::nullopt;
-        if ((old->st_uid != geteuid() || old->st_gid != getegid()) &&
-            fchown(fd.Get(), old->st_uid, old->st_gid) != 0) {
-            // Only root may give a file away; anyone else keeps the file as their own.
-        }
+        // Only root may give a file away (EPERM for anyone else, who then owns the new file).
+        const bool sameOwner = old->st_uid == geteuid() && old->st_gid == getegid();
+        if (!sameOwner && fchown(fd.Get(), old->st_uid, old->st_gid) != 0 && errno != EPERM)
+            return std::nullopt;
     }
     if (!WriteAll(fd.Get(), bytes) || fsync(fd.Get()) != 0) return std::nullopt;
     if (::rename(temp->Path().c_str(), target.c_str()) != 0) return std::nullopt;

@@ -129,7 +129,8 @@ TEST_P(ProfileDocumentEdits, ChangeOnlyTheEditedKey) {
         Probes probesAfter = ProbeAll(ProfileDocument::Parse(after, cp));
         ASSERT_EQ(ProbeAll(document), probesAfter);
         if (!remove) {
-            ASSERT_EQ(probesAfter[std::make_pair(section, key)], value) << "round " << round << " in:\n" << before;
+            ASSERT_EQ(probesAfter[std::make_pair(section, key)], value) << "round " << round << " in:\n"
+                                                                        << before;
         }
         probesAfter.erase({section, key});
         Probes expected = probesBefore;
