@@ -49,6 +49,9 @@ public:
     std::vector<std::string> Environment(std::vector<std::string> more = {}) const {
         more.push_back("DISPLAY=" + display_);
         more.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+        // A sanitizer build's programs keep the test's sanitizer settings (suppressions and the like).
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(name)) more.push_back(std::string(name) + "=" + value);
         return more;
     }
     Output Run(std::vector<std::string> argv,
@@ -88,11 +91,15 @@ TEST_F(DesktopSession, TheBarComesUpInTheScreenCornerOnTopAndAltF4EndsIt) {
 
     XSession session;
     ASSERT_TRUE(session.Ready()) << "Xvfb or openbox did not come up";
+    // What the program says goes to a file, to show when the test fails.
+    const std::filesystem::path said = folder / "stderr.txt";
+    const qt_testing::Fd errors(open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     ChildProcess bar({program.string()},
                      session.Environment({"HOME=" + (folder / "home").string(),
                                           "XDG_CONFIG_HOME=" + (folder / "config").string(),
                                           "XDG_RUNTIME_DIR=" + (folder / "runtime").string(),
-                                          "QT_QPA_PLATFORM=xcb", "ZARVO_CODEPAGE=65001"}));
+                                          "QT_QPA_PLATFORM=xcb", "ZARVO_CODEPAGE=65001"}),
+                     -1, errors.get());
     ASSERT_TRUE(bar.Started());
 
     const Output search = session.Run({"xdotool", "search", "--sync", "--name", "^Zarvo for Win$"});
@@ -137,7 +144,7 @@ TEST_F(DesktopSession, TheBarComesUpInTheScreenCornerOnTopAndAltF4EndsIt) {
 
     // Alt+F4 asks the bar to close, which ends the program.
     session.Run({"xdotool", "windowactivate", "--sync", window, "key", "alt+F4"});
-    EXPECT_EQ(bar.Wait(std::chrono::seconds(5)), 0);
+    EXPECT_EQ(bar.Wait(std::chrono::seconds(5)), 0) << testing_support::ReadBytes(said);
     EXPECT_FALSE(std::filesystem::exists(folder / "zarvowin.ini")); // nothing was written
 }
 
