@@ -30,10 +30,12 @@ namespace {
 // A file bigger than this is not a settings file; it is refused rather than read into memory.
 constexpr off_t kLargestFile = off_t{256} << 20;
 
-// File time stamps come from a coarse clock (a tick of a few milliseconds; two seconds on FAT), so a
-// file rewritten in place within one tick of our read may keep its size and times. A cached file
-// whose times are this close to the moment it was read is checked against its bytes.
-constexpr std::int64_t kTimestampSlackNs = 2'000'000'000;
+// File time stamps come from a coarse clock, so a file rewritten in place within one tick of our
+// read may keep its size and times. A cached file whose times are this close to the moment it was
+// read is checked against its bytes. File systems with nanosecond stamps tick with the kernel's coarse
+// clock (a few milliseconds); one whose stamps are whole seconds may tick in seconds (two on FAT).
+constexpr std::int64_t kFineTimestampSlackNs = 50'000'000;
+constexpr std::int64_t kCoarseTimestampSlackNs = 2'000'000'000;
 
 constexpr std::size_t kCachedFiles = 4;
 constexpr std::size_t kTempSuffixLength = 8;
@@ -144,7 +146,10 @@ struct CachedFile {
     std::shared_ptr<const ProfileDocument> document;
 
     bool MayHaveChangedUnseen() const {
-        return std::max(identity.modifiedNs, identity.changedNs) >= readAtNs - kTimestampSlackNs;
+        constexpr std::int64_t second = 1'000'000'000;
+        const bool fineStamps = identity.modifiedNs % second != 0 || identity.changedNs % second != 0;
+        const std::int64_t slack = fineStamps ? kFineTimestampSlackNs : kCoarseTimestampSlackNs;
+        return std::max(identity.modifiedNs, identity.changedNs) >= readAtNs - slack;
     }
 };
 
