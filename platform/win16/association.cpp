@@ -2,7 +2,7 @@
 #include "association.h"
 
 #include "program_lookup.h"
-#include "spawn.h"
+#include "process_spawn.h"
 
 #include <algorithm>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "codepage.h"
 #include "desktop_entry.h"
 #include "program_lookup.h"
-#include "spawn.h"
+#include "process_spawn.h"
 #include "win16.h"
 
 #include <cerrno>
