@@ -44,6 +44,8 @@ public:
     virtual void Changed(TControl& control, Change what) = 0;
     // The form is going away; forget everything about it.
     virtual void FormDestroyed(TForm& form) = 0;
+    // A control is going away before its form (its children, if any, are still there).
+    virtual void ControlDestroyed(TControl& control) = 0;
 
     // Runs the message loop until Terminate. Posted messages are dispatched on this loop.
     virtual void Run(TApplication& application) = 0;

@@ -10,10 +10,13 @@ namespace vcl {
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TControl::~TControl() {
+    if (Application != nullptr) Application->Backend().ControlDestroyed(*this);
     SetParent(nullptr);
 }
 
 TWinControl::~TWinControl() {
+    // The backend hears of it while the children still hang below, so it can let go of theirs too.
+    if (Application != nullptr) Application->Backend().ControlDestroyed(*this);
     for (TControl* child : controls_)
         child->parent_ = nullptr;
 }

@@ -5,14 +5,18 @@
 
 #include "button_layout.h"
 #include "buttons.h"
+#include "extctrls.h"
+#include "qt_backend.h"
 #include "stdctrls.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +247,34 @@ TEST_F(QtControlsCp932, AnEditBoxRefusesACharacterThatTheCodePageLacks) {
     Type(shown, QStringLiteral("ｱ"));
     EXPECT_EQ(shown->text(), QStringLiteral("abcｱ"));
     EXPECT_EQ(edit->Text(), "abc\xB1");
+}
+
+} // namespace
+
+namespace {
+
+// A control that goes before its form takes its widgets with it, its children's too, and the form
+// goes on mirroring the rest.
+TEST_F(QtControls, AControlDeletedBeforeItsFormLeavesNoWidgetBehind) {
+    auto* panel = Add<TPanel>(10, 10, 100, 100);
+    auto* inner = Create<TButton>(form);
+    inner->SetParent(panel);
+    inner->SetBounds(5, 5, 50, 20);
+    auto* other = Add<TButton>(150, 10, 60, 25);
+    ShowForm();
+    auto& backend = dynamic_cast<qt::QtBackend&>(Application->Backend());
+    QPointer<QWidget> innerWidget = backend.WidgetFor(*inner);
+    QPointer<QWidget> panelWidget = backend.WidgetFor(*panel);
+    ASSERT_TRUE(innerWidget && panelWidget);
+
+    delete inner;
+    EXPECT_TRUE(innerWidget.isNull());
+    delete panel;
+    EXPECT_TRUE(panelWidget.isNull());
+    other->SetCaption("still here");
+    auto* button = qobject_cast<QAbstractButton*>(backend.WidgetFor(*other));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(backend.WidgetFor(*other)->geometry(), QRect(150, 10, 60, 25));
 }
 
 } // namespace

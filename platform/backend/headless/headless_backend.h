@@ -83,6 +83,7 @@ public:
     void HideForm(TForm& form) override;
     void Changed(TControl&, Change) override {}
     void FormDestroyed(TForm& form) override;
+    void ControlDestroyed(TControl&) override {}
     void Run(TApplication& application) override;
     void Terminate() override { terminated_ = true; }
     void Halt(int code) override;

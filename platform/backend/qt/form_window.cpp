@@ -94,6 +94,18 @@ void FormWindow::Mirror(TControl& control, Change what) {
     if (existed) peer.Mirror(what);
 }
 
+void FormWindow::Forget(const TControl& control) {
+    if (const auto* parent = dynamic_cast<const TWinControl*>(&control))
+        for (const TControl* child : parent->Controls())
+            Forget(*child);
+    const auto found = peerOf_.find(&control);
+    if (found == peerOf_.end()) return;
+    ControlPeer* peer = found->second;
+    controlOf_.erase(&peer->Widget());
+    peerOf_.erase(found);
+    std::erase_if(peers_, [peer](const std::unique_ptr<ControlPeer>& p) { return p.get() == peer; });
+}
+
 QWidget* FormWindow::WidgetFor(const TControl& control) const {
     if (&control == &form_) return const_cast<FormWindow*>(this);
     const auto found = peerOf_.find(&control);

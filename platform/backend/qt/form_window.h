@@ -37,6 +37,8 @@ public:
     void Mirror(TControl& control, Change what);
     // Null for a control that is not on this form.
     QWidget* WidgetFor(const TControl& control) const;
+    // Drops the peers of a control that is going away, and those of its children first.
+    void Forget(const TControl& control);
 
 protected:
     bool event(QEvent* event) override;

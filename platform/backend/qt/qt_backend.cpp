@@ -81,6 +81,12 @@ void QtBackend::FormDestroyed(TForm& form) {
     windows_.erase(&form);
 }
 
+void QtBackend::ControlDestroyed(TControl& control) {
+    TForm* form = control.ParentForm();
+    if (form == nullptr || form == &control) return;
+    if (FormWindow* window = windowOf(*form)) window->Forget(control);
+}
+
 // ---- the loop --------------------------------------------------------------------------------------
 
 void QtBackend::Run(TApplication& /*application*/) {

@@ -36,6 +36,7 @@ public:
     void HideForm(TForm& form) override;
     void Changed(TControl& control, Change what) override;
     void FormDestroyed(TForm& form) override;
+    void ControlDestroyed(TControl& control) override;
     void Run(TApplication& application) override;
     void Terminate() override;
     void Halt(int code) override;
