@@ -3,9 +3,12 @@
 // first activation has moved it there), then its resident and private memory and its wake-ups
 // (context switches of all its threads) over a rest period.
 //
-//   process_figures NAME REST_SECONDS -- PROGRAM [ARGS...]
+//   process_figures NAME REST_SECONDS [--anywhere] -- PROGRAM [ARGS...]
 //
-// Prints one line: start_ms=... rss_kb=... private_kb=... wakeups=... for the given rest.
+// With --anywhere the window counts as soon as it is mapped, wherever it is (a bare window, which
+// the window manager places below its own frame).
+//
+// Prints one line: start_ms=... rss_kb=... private_dirty_kb=... private_clean_kb=... wakeups=...
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -36,8 +39,9 @@ std::string windowName(xcb_connection_t* c, xcb_window_t w) {
     return name;
 }
 
-// A viewable window called `name` whose top-left corner sits at the screen's (0, 0).
-bool findAtCorner(xcb_connection_t* c, xcb_window_t root, xcb_window_t w, const std::string& name) {
+// A viewable window called `name` whose top-left corner sits at the screen's (0, 0), or anywhere.
+bool findAtCorner(xcb_connection_t* c, xcb_window_t root, xcb_window_t w, const std::string& name,
+                  bool anywhere) {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
     if (tree == nullptr) return false;
     const xcb_window_t* children = xcb_query_tree_children(tree);
@@ -53,10 +57,10 @@ bool findAtCorner(xcb_connection_t* c, xcb_window_t root, xcb_window_t w, const 
         if (windowName(c, child) == name) {
             xcb_translate_coordinates_reply_t* at =
                 xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, child, root, 0, 0), nullptr);
-            found = at != nullptr && at->dst_x == 0 && at->dst_y == 0;
+            found = anywhere || (at != nullptr && at->dst_x == 0 && at->dst_y == 0);
             free(at);
         } else {
-            found = findAtCorner(c, root, child, name);
+            found = findAtCorner(c, root, child, name, anywhere);
         }
     }
     free(tree);
@@ -81,28 +85,40 @@ long long switches(pid_t pid) {
     return total;
 }
 
-std::pair<long, long> memory(pid_t pid) {
+struct Memory {
+    long rss = 0;
+    long privateClean = 0; // file pages only this process maps: its own program, fonts
+    long privateDirty = 0; // what it allocated and wrote: the real cost of running it
+};
+
+Memory memory(pid_t pid) {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    long rss = 0, priv = 0;
-    std::string key;
-    long value = 0;
-    std::string unit;
-    while (rollup >> key >> value >> unit) {
-        if (key == "Rss:") rss = value;
-        if (key == "Private_Clean:" || key == "Private_Dirty:") priv += value;
+    Memory m;
+    std::string line;
+    // The first line names the range; then "Key:   value kB" lines.
+    while (std::getline(rollup, line)) {
+        const auto field = [&](const char* key) {
+            return line.rfind(key, 0) == 0 ? std::atol(line.c_str() + std::strlen(key)) : 0L;
+        };
+        m.rss += field("Rss:");
+        m.privateClean += field("Private_Clean:");
+        m.privateDirty += field("Private_Dirty:");
     }
-    return {rss, priv};
+    return m;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
-        std::fprintf(stderr, "usage: %s NAME REST_SECONDS -- PROGRAM [ARGS...]\n", argv[0]);
+    const bool anywhere = argc > 3 && std::strcmp(argv[3], "--anywhere") == 0;
+    const int dashes = anywhere ? 4 : 3;
+    if (argc < dashes + 2 || std::strcmp(argv[dashes], "--") != 0) {
+        std::fprintf(stderr, "usage: %s NAME REST_SECONDS [--anywhere] -- PROGRAM [ARGS...]\n", argv[0]);
         return 2;
     }
     const std::string name = argv[1];
     const int rest = std::atoi(argv[2]);
+    char** command = argv + dashes + 1;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "no X display\n");
@@ -113,12 +129,12 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        execvp(argv[4], argv + 4);
+        execvp(command[0], command);
         _exit(127);
     }
     std::optional<double> startMs;
     while (Clock::now() - start < std::chrono::seconds(20)) {
-        if (findAtCorner(c, root, root, name)) {
+        if (findAtCorner(c, root, root, name, anywhere)) {
             startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             break;
         }
@@ -134,9 +150,9 @@ int main(int argc, char** argv) {
     const long long before = switches(pid);
     std::this_thread::sleep_for(std::chrono::seconds(rest));
     const long long after = switches(pid);
-    const auto [rss, priv] = memory(pid);
-    std::printf("start_ms=%.1f rss_kb=%ld private_kb=%ld wakeups=%lld\n", *startMs, rss, priv,
-                after - before);
+    const Memory m = memory(pid);
+    std::printf("start_ms=%.1f rss_kb=%ld private_dirty_kb=%ld private_clean_kb=%ld wakeups=%lld\n", *startMs,
+                m.rss, m.privateDirty, m.privateClean, after - before);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     xcb_disconnect(c);

@@ -18,20 +18,20 @@ sleep 1
 # The bar runs from a copy of its own, so no settings file lands in the build tree.
 cp "$build/src/zarvowin" "$work/zarvowin"
 
-measure() { # name label command...
-    local name="$1" label="$2"
-    shift 2
+measure() { # name label where command...
+    local name="$1" label="$2" where="$3"
+    shift 3
     for _ in $(seq "$runs"); do
-        DISPLAY="$display" HOME="$work" XDG_CONFIG_HOME="$work/config" "$figures" "$name" 3 -- "$@"
+        DISPLAY="$display" HOME="$work" XDG_CONFIG_HOME="$work/config" "$figures" "$name" 3 $where -- "$@"
     done | tee "$work/$label.txt" | sed "s/^/$label /"
-    awk -v label="$label" '{
-        for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]][NR] = kv[2] }
-    } END {
-        printf "%s median:", label
-        for (k in v) { n = asort(v[k], s); printf " %s=%s", k, (n % 2 ? s[(n + 1) / 2] : (s[n / 2] + s[n / 2 + 1]) / 2) }
-        printf "\n"
-    }' "$work/$label.txt"
+    local summary="$label median:"
+    for key in start_ms rss_kb private_dirty_kb private_clean_kb wakeups; do
+        summary+=" $key=$(tr ' ' '\n' <"$work/$label.txt" | sed -n "s/^$key=//p" | sort -n |
+            awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')"
+    done
+    echo "$summary"
 }
 
-measure "Bare Qt window" bare "$build/bench/bare_qt_window"
-measure "Zarvo for Win" zarvowin "$work/zarvowin"
+# The bare window counts once mapped; the bar once its first activation has put it in the corner.
+measure "Bare Qt window" bare --anywhere "$build/bench/bare_qt_window"
+measure "Zarvo for Win" zarvowin "" "$work/zarvowin"
