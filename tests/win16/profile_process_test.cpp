@@ -83,7 +83,9 @@ TEST(ProfileProcesses, AWriterKilledMidwayLeavesTheOldOrTheNewFile) {
 
     std::mt19937 random(5);
     int killedWithATempFile = 0;
-    for (int round = 0; round < 40; ++round) {
+    // Forty rounds at least, and more while no kill has hit a write yet: on a loaded machine the
+    // writer may not have begun before its kill.
+    for (int round = 0; round < 40 || (killedWithATempFile == 0 && round < 1000); ++round) {
         const pid_t writer = fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) {
