@@ -53,6 +53,10 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     SetShowHint(true);
     OnActivate = Bind(this, &TForm1::FormActivate);
 
+    // Made first, so the bar's window exists from here on and every message passes the drop target.
+    DragDrop1 = Create<TDragDrop>(this);
+    DragDrop1->SetName("DragDrop1");
+
     PopupMenu1 = Create<TPopupMenu>(this);
     PopupMenu1->SetName("PopupMenu1");
     PopupMenu1->SetAlignment(TPopupAlignment::paRight);

@@ -1,6 +1,7 @@
 // The main bar: five buttons that stay on top of every window, the settings menu behind the first.
 #pragma once
 
+#include "DragDrop.h"
 #include "buttons.h"
 #include "forms.h"
 #include "menus.h"
@@ -11,6 +12,7 @@ class TForm1 : public vcl::TForm {
 public:
     explicit TForm1(vcl::TComponent* AOwner);
 
+    TDragDrop* DragDrop1;
     vcl::TPopupMenu* PopupMenu1;
     vcl::TMenuItem* K1;
     vcl::TMenuItem* K2;

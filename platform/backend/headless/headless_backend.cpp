@@ -2,6 +2,7 @@
 
 #include "buttons.h"
 #include "dialogs.h"
+#include "drop.h"
 #include "forms.h"
 #include "menus.h"
 #include "window.h"
@@ -74,6 +75,14 @@ void HeadlessBackend::PressEnter(TForm& form) {
 void HeadlessBackend::PressEscape(TForm& form) {
     for (TButton* button : buttonsOf(form))
         if (button->Cancel() && usable(*button)) return button->Click();
+}
+
+bool HeadlessBackend::Drop(TForm& form, std::vector<std::string> names, win16::POINT point) {
+    if (!win16::IsDropTarget(form.Handle())) return false;
+    const win16::HDROP drop = win16::CreateDrop(std::move(names), point);
+    win16::PostMessage(form.Handle(), win16::WM_DROPFILES, static_cast<win16::WPARAM>(drop), 0);
+    ProcessMessages();
+    return true;
 }
 
 void HeadlessBackend::ProcessMessages() {

@@ -72,6 +72,9 @@ public:
     // Enter: the focused button, else the form's default button. Escape: the cancel button.
     void PressEnter(TForm& form);
     void PressEscape(TForm& form);
+    // Files dropped from a file manager at a client point of the form: posted to its window and
+    // dispatched, when the window accepts drops; false (nothing happens) when it does not.
+    bool Drop(TForm& form, std::vector<std::string> names, win16::POINT point);
     // Dispatches the posted messages.
     void ProcessMessages();
     // Work that the message loop does once it has nothing else to do, as a user acting on a shown

@@ -1,20 +1,28 @@
 #include "form_window.h"
 
+#include "codepage.h"
+#include "dispatch.h"
+#include "drop.h"
 #include "fonts.h"
 #include "forms.h"
 #include "frame_geometry.h"
 #include "stdctrls.h"
+#include "sysutils.h"
 #include "text.h"
 #include "win16.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMoveEvent>
 #include <QScreen>
 #include <QToolTip>
+#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
@@ -67,6 +75,8 @@ FormWindow::FormWindow(TForm& form) : QWidget(nullptr, Qt::Window), form_(form) 
     // Hints show over a bar that is not the active window too.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAutoFillBackground(true);
+    // A window registered before it was shown (the drop target is made with its form) takes drops.
+    setAcceptDrops(win16::IsDropTarget(form.Handle()));
     settle_.setSingleShot(true);
     settle_.setInterval(SettleMilliseconds);
     connect(&settle_, &QTimer::timeout, this, [this] { settled(); });
@@ -294,6 +304,47 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+bool carriesLocalFiles(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+} // namespace
+
+void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (carriesLocalFiles(event->mimeData())) event->acceptProposedAction();
+}
+
+void FormWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (carriesLocalFiles(event->mimeData())) event->acceptProposedAction();
+}
+
+void FormWindow::dropEvent(QDropEvent* event) {
+    if (!carriesLocalFiles(event->mimeData())) return;
+    std::vector<std::string> names;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile()) continue;
+        // A name that the code page cannot hold is never handed on as a look-alike: the drop is refused.
+        std::optional<std::string> name = win16::FromUtf8(QFile::encodeName(url.toLocalFile()).toStdString());
+        if (!name) {
+            event->ignore();
+            Guarded([] { throw Exception(Ansi("このファイル名には使えない文字があります")); }, &form_);
+            return;
+        }
+        names.push_back(*std::move(name));
+    }
+    event->acceptProposedAction();
+    const QPoint at = event->position().toPoint();
+    const win16::HDROP drop = win16::CreateDrop(
+        std::move(names), win16::POINT{static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y())});
+    // Posted, as the shell does: the drop is read when the loop comes to it, after the file manager's
+    // drag has ended.
+    win16::PostMessage(form_.Handle(), win16::WM_DROPFILES, static_cast<win16::WPARAM>(drop), 0);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

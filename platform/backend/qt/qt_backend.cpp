@@ -1,5 +1,7 @@
 #include "qt_backend.h"
 
+#include "drop.h"
+
 #include "desktop_look.h"
 #include "dispatch.h"
 #include "file_dialog.h"
@@ -22,6 +24,11 @@ QtBackend::QtBackend(int& argc, char** argv) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         win16::SetScreenSize(screen->geometry().width(), screen->geometry().height());
     // Posted messages may come from any thread; one queued dispatch drains whatever has piled up.
+    win16::SetDropTargetHook([this](win16::HWND hwnd, bool accept) {
+        for (const auto& [form, window] : windows_)
+            if (form->HandleAllocated() && const_cast<TForm*>(form)->Handle() == hwnd)
+                window->setAcceptDrops(accept);
+    });
     win16::SetMessagePostedHook([this] {
         if (dispatchQueued_.exchange(true)) return;
         QMetaObject::invokeMethod(
@@ -31,6 +38,7 @@ QtBackend::QtBackend(int& argc, char** argv) {
 
 QtBackend::~QtBackend() {
     win16::SetMessagePostedHook(nullptr);
+    win16::SetDropTargetHook(nullptr);
     windows_.clear();
 }
 
