@@ -208,14 +208,7 @@ void RefreshSlotIcon(std::uint8_t slot) {
     }
 
     TIcon icon;
-    std::string file;
-    if (slot == 0) {
-        std::array<char, 4096> self{};
-        win16::GetModuleFileName(win16::HINSTANCE{}, self.data(), static_cast<int>(self.size()));
-        file = self.data();
-    } else {
-        file = State().LaunchFiles[slot].str();
-    }
+    const std::string file = slot == 0 ? TApplication::ExeName() : State().LaunchFiles[slot].str();
     const win16::HICON handle = win16::ExtractIcon(win16::GetModuleHandle(nullptr), file.c_str(), 0);
     if (static_cast<win16::WORD>(handle) > 1) icon.SetHandle(handle);
 

@@ -3,8 +3,6 @@
 #include "sysutils.h"
 #include "win16.h"
 
-#include <array>
-
 using namespace vcl;
 
 namespace {
@@ -29,10 +27,8 @@ TFont boldItalic(const char* name, int height) {
 // The program's icon as a plain bitmap of the icon's size, its transparent parts in the dialog's face
 // colour, as a picture without a mask shows it.
 void paintProgramIcon(TBitmap& picture) {
-    std::array<char, 4096> self{};
-    win16::GetModuleFileName(win16::HINSTANCE{}, self.data(), static_cast<int>(self.size()));
     TIcon icon;
-    icon.SetHandle(win16::ExtractIcon(win16::GetModuleHandle(nullptr), self.data(), 0));
+    icon.SetHandle(win16::ExtractIcon(win16::GetModuleHandle(nullptr), TApplication::ExeName().c_str(), 0));
     picture.Assign(icon.Width(), icon.Height(),
                    std::vector<TColor>(static_cast<std::size_t>(icon.Width() * icon.Height()), clBtnFace));
     picture.Canvas().Draw(0, 0, icon);

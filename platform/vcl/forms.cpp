@@ -148,10 +148,14 @@ void TApplication::HandleException(TObject* /*sender*/, std::exception_ptr error
     backend_->MessageBox(message, title_, win16::MB_OK | win16::MB_ICONERROR);
 }
 
-void TApplication::ShowMessage(std::string_view text) {
+std::string TApplication::ExeName() {
     std::array<char, 4096> path{};
     win16::GetModuleFileName(win16::HINSTANCE{}, path.data(), static_cast<int>(path.size()));
-    backend_->MessageBox(text, ExtractFileName(path.data()), win16::MB_OK);
+    return path.data();
+}
+
+void TApplication::ShowMessage(std::string_view text) {
+    backend_->MessageBox(text, ExtractFileName(ExeName()), win16::MB_OK);
 }
 
 void ShowMessage(std::string_view text) {

@@ -91,6 +91,8 @@ public:
     TForm* MainForm() const { return mainForm_; }
     // The application's own window, by which the desktop lists the program.
     win16::HWND Handle();
+    // The full name of the program's file, as the system reports it; empty when it cannot.
+    static std::string ExeName();
 
     // Shows the main form and processes messages until Terminate.
     void Run();
