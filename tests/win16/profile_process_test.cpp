@@ -83,18 +83,31 @@ TEST(ProfileProcesses, AWriterKilledMidwayLeavesTheOldOrTheNewFile) {
 
     std::mt19937 random(5);
     int killedWithATempFile = 0;
-    // Forty rounds at least, and more while no kill has hit a write yet: on a loaded machine the
-    // writer may not have begun before its kill.
+    // Forty rounds at least, and more while no kill has hit a write yet.
     for (int round = 0; round < 40 || (killedWithATempFile == 0 && round < 1000); ++round) {
+        // The writer says when its first write is done, so the kill falls among its writes even on a
+        // slow machine (a sanitizer build can take longer to get going than the sleep below).
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         const pid_t writer = fork();
         ASSERT_GE(writer, 0);
         if (writer == 0) {
+            close(started[0]);
             for (int n = 0;; ++n) {
                 const std::string blob(kBlob + (n % 5) * 1000, static_cast<char>('a' + n % 26));
                 Write("big", "blob", blob.c_str(), file);
                 Write("keep", "count", std::to_string(n).c_str(), file);
+                if (n == 0) {
+                    const char ready = 1;
+                    if (write(started[1], &ready, 1) != 1) _exit(1);
+                    close(started[1]);
+                }
             }
         }
+        close(started[1]);
+        char ready = 0;
+        ASSERT_EQ(read(started[0], &ready, 1), 1);
+        close(started[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 15'000));
         ASSERT_EQ(kill(writer, SIGKILL), 0);
         int status = 0;
