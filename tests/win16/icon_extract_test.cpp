@@ -270,3 +270,23 @@ TEST_F(ExtractIconTestCp932, FileNamesAreInTheActiveCodePage) {
 }
 
 } // namespace
+
+namespace {
+
+// A bare name stands for the program that it starts: found on the search path, also by its
+// Windows-style name, never in the current folder.
+TEST_F(ExtractIconTest, ABareNameIsTheIconOfTheProgramOnThePath) {
+    WriteProgram("bin/own", icon_test::MakeElf({{".icon", ThreeSizeIco()}}));
+    const std::uint32_t onPath = Pixel(Extract(Path("bin/own")), 16, 16);
+    ASSERT_NE(onPath, 0xDEADBEEF);
+    EXPECT_EQ(Pixel(Extract("own"), 16, 16), onPath);
+    EXPECT_EQ(Pixel(Extract("OWN.EXE"), 16, 16), onPath);
+    EXPECT_EQ(Extract("not-a-program-anywhere"), notAnIconFile);
+    const std::filesystem::path before = std::filesystem::current_path();
+    WriteProgram("elsewhere/onlyhere.ico", ThreeSizeIco());
+    std::filesystem::current_path(Path("elsewhere"));
+    EXPECT_EQ(Extract("onlyhere.ico"), notAnIconFile); // the current folder is not searched
+    std::filesystem::current_path(before);
+}
+
+} // namespace
