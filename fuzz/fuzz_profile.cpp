@@ -87,6 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string& section = names[choice % names.size()];
     const std::string& key = names[(choice / 16) % names.size()];
+
+    // Every listed section is found again, and so is every listed key of it (the first few, so a
+    // large input stays quick).
+    const std::vector<std::string> sections = document.SectionNames();
+    for (std::size_t i = 0; i < sections.size() && i < 4; ++i) {
+        const std::string& listed = sections[i];
+        const auto keys = document.KeyNames(listed);
+        Check(keys.has_value());
+        for (const std::string& listedKey : *keys)
+            Check(document.Find(listed, listedKey).has_value() || !plain);
+    }
     const bool remove = (control & 2) != 0;
     const EditResult result =
         remove ? document.RemoveKey(section, key) : document.Set(section, key, "fuzz value");

@@ -47,6 +47,12 @@ public:
     // when the value (or a name) cannot be represented in the other encoding.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 
+    // The section names in file order, each name once (as its first header spells it); the keys of
+    // the first section named `section` likewise, nullopt when there is no such section. Names that
+    // cannot be represented in the other encoding are left out.
+    std::vector<std::string> SectionNames() const;
+    std::optional<std::vector<std::string>> KeyNames(std::string_view section) const;
+
     // Sets key=value, adding the key after the section's last entry or the section at the end.
     EditResult Set(std::string_view section, std::string_view key, std::string_view value);
     // Removes the first matching key line of the first matching section.
@@ -147,6 +153,15 @@ struct ProfileEdit {
 // applies.
 std::optional<std::string> ReadValue(std::string_view section, std::string_view key,
                                      const std::filesystem::path& file, const ProfileEnvironment& env);
+
+// The names that a read with a null section (every section) or a null key (every key of
+// `section`) lists; nullopt when the file or the section is missing.
+std::optional<std::vector<std::string>> ReadNames(std::optional<std::string_view> section,
+                                                  const std::filesystem::path& file,
+                                                  const ProfileEnvironment& env);
+
+// The name list of a read with a null section or key, copied as GetPrivateProfileString copies it.
+int CopyNameList(const char* section, char* buffer, int size, const char* file);
 
 // Applies `edit` to `file` under its lock and replaces the file atomically. False when the edit is
 // refused, the folder is missing, or the file cannot be read, is read-only (as on Windows; the

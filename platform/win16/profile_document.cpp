@@ -419,6 +419,42 @@ std::optional<ProfileDocument::KeyLine> ProfileDocument::FindKey(const Section& 
     return std::nullopt;
 }
 
+std::vector<std::string> ProfileDocument::SectionNames() const {
+    std::vector<const Section*> inFileOrder;
+    for (const Section& s : sections_)
+        inFileOrder.push_back(&s);
+    std::sort(inFileOrder.begin(), inFileOrder.end(),
+              [](const Section* a, const Section* b) { return a->headerBegin < b->headerBegin; });
+    std::vector<std::string> names;
+    for (const Section* s : inFileOrder)
+        if (auto name = Outgoing(std::string_view(text_).substr(s->nameBegin, s->nameEnd - s->nameBegin)))
+            names.push_back(*std::move(name));
+    return names;
+}
+
+std::optional<std::vector<std::string>> ProfileDocument::KeyNames(std::string_view section) const {
+    const auto sectionName = Incoming(section);
+    if (!sectionName) return std::nullopt;
+    const Section* found = FindSection(*sectionName);
+    if (found == nullptr) return std::nullopt;
+    const CodePage cp = TextCodePage();
+    const std::string_view text = text_;
+    std::vector<std::string> folded;
+    std::vector<std::string> names;
+    for (std::size_t pos = found->bodyBegin; pos < found->end;) {
+        const LineSpan line = LineAt(text, pos);
+        const ParsedLine parsed = ParseLine(text.substr(line.begin, line.end - line.begin), cp);
+        pos = line.next;
+        if (parsed.kind != LineKind::Entry || parsed.name.empty()) continue;
+        // A later duplicate never matches a lookup, so it is not listed either.
+        std::string key = FoldName(parsed.name, cp);
+        if (std::find(folded.begin(), folded.end(), key) != folded.end()) continue;
+        folded.push_back(std::move(key));
+        if (auto name = Outgoing(parsed.name)) names.push_back(*std::move(name));
+    }
+    return names;
+}
+
 std::optional<std::string> ProfileDocument::Find(std::string_view section, std::string_view key) const {
     const auto sectionName = Incoming(section);
     const auto keyName = Incoming(key);

@@ -432,6 +432,17 @@ std::optional<std::string> ReadValue(std::string_view section, std::string_view 
     return found.document->Find(section, key);
 }
 
+std::optional<std::vector<std::string>> ReadNames(std::optional<std::string_view> section,
+                                                  const fs::path& file, const ProfileEnvironment& env) {
+    const auto location = Locate(file, env);
+    if (!location) return std::nullopt;
+    Lookup found = Cache().Get(location->target);
+    if (found.status == ReadStatus::Missing && location->seed) found = Cache().Get(*location->seed);
+    if (!found.document) return std::nullopt;
+    if (!section) return found.document->SectionNames();
+    return found.document->KeyNames(*section);
+}
+
 bool WriteValue(const ProfileEdit& edit, const fs::path& file, const ProfileEnvironment& env) {
     const CodePage cp = ActiveCodePage();
     // Refused text is turned away before anything (a folder, a lock file) is created for it.
@@ -485,6 +496,43 @@ void DropCache() {
 
 } // namespace win16::profile
 
+namespace win16::profile {
+
+int CopyNameList(LPCSTR section, LPSTR buffer, int size, LPCSTR file) {
+    std::optional<std::vector<std::string>> names;
+    try {
+        if (file != nullptr)
+            if (const auto path = ToUtf8(file))
+                names =
+                    ReadNames(section != nullptr ? std::optional<std::string_view>(section) : std::nullopt,
+                              *path, ProfileEnvironment::FromProcess());
+    } catch (const std::exception&) {
+        names.reset();
+    }
+    std::string list;
+    for (const std::string& name : names.value_or(std::vector<std::string>{})) {
+        list += name;
+        list += '\0';
+    }
+    const auto room = static_cast<std::size_t>(size);
+    if (room < 2) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    if (list.size() + 1 <= room) {
+        std::memcpy(buffer, list.data(), list.size());
+        buffer[list.size()] = '\0';
+        if (list.empty()) buffer[1] = '\0';
+        return static_cast<int>(list.size());
+    }
+    std::memcpy(buffer, list.data(), room - 2);
+    buffer[room - 2] = '\0';
+    buffer[room - 1] = '\0';
+    return size - 2;
+}
+
+} // namespace win16::profile
+
 namespace win16 {
 
 /***********************************************************************
@@ -496,12 +544,17 @@ namespace win16 {
  * ignored, one pair of quotes around the value is stripped, the first of duplicate sections or keys
  * wins, and a missing file, section or key gives `defaultValue` (null is the empty text) without its
  * trailing spaces. A file with a byte-order mark is read in its encoding.
- * Differs on purpose: a null section or key (Windows lists the names then) gives the default too; a
- * value that the active code page cannot represent gives the default rather than a substitute.
+ * A null section lists every section name of the file, a null key every key of the section: each
+ * name followed by a NUL, the list by one more. A list that does not fit is cut, its last name
+ * truncated and followed by two NULs, and the result is then size - 2. A missing file or section
+ * gives the empty list and 0.
+ * Differs on purpose: a value that the active code page cannot represent gives the default rather
+ * than a substitute.
  */
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size,
                             LPCSTR file) {
     if (buffer == nullptr || size <= 0) return 0;
+    if (section == nullptr || key == nullptr) return profile::CopyNameList(section, buffer, size, file);
     std::optional<std::string> value;
     try {
         if (section != nullptr && key != nullptr && file != nullptr)

@@ -114,12 +114,47 @@ TEST_F(ProfileRead, TheDefaultIsGivenWithoutItsTrailingSpaces) {
     EXPECT_EQ(none.count, 0);
 }
 
-TEST_F(ProfileRead, NullNamesOrFileGiveTheDefault) {
-    EXPECT_EQ(ReadProfile(nullptr, "k", file_).text, "(default)");
-    EXPECT_EQ(ReadProfile("a", nullptr, file_).text, "(default)");
+TEST_F(ProfileRead, ANullFileGivesTheDefault) {
     char buffer[16] = {};
     EXPECT_EQ(win16::GetPrivateProfileString("a", "k", "d", buffer, sizeof buffer, nullptr), 1);
     EXPECT_STREQ(buffer, "d");
+}
+
+// A null section lists the sections, a null key the keys of a section: each name with its NUL and
+// one NUL more; a list that does not fit ends in two NULs and gives size - 2.
+TEST_F(ProfileRead, NullNamesListTheSectionsOrTheKeys) {
+    WriteBytes(file_,
+               "[First]\nk1=1\nK2=2\nk1=dup\n; note\nno equals\n=empty key\n[second]\nx=1\n[FIRST]\nz=9\n");
+    struct Case {
+        const char* section;
+        int size;
+        std::string_view listed;
+        int result;
+    };
+    using namespace std::string_view_literals;
+    const Case cases[] = {
+        {nullptr, 64, "First\0second\0\0"sv, 13}, // 1: every section once, in file order
+        {"first", 64, "k1\0K2\0\0"sv, 6},         // 2: the first section's keys, duplicates once
+        {"SECOND", 64, "x\0\0"sv, 2},
+        {nullptr, 8, "First\0\0\0"sv, 6}, // 3: cut: the last name truncated, two NULs, size - 2
+        {nullptr, 10, "First\0se\0\0"sv, 8},
+        {"missing", 64, "\0\0"sv, 0}, // 4: no such section: the empty list
+        {nullptr, 1, "\0"sv, 0},      // 5: room for one NUL only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section ? c.section : "(null)") + " " + std::to_string(c.size));
+        std::vector<char> buffer(80, '#');
+        EXPECT_EQ(win16::GetPrivateProfileString(c.section, nullptr, "(default)", buffer.data(), c.size,
+                                                 file_.c_str()),
+                  c.result);
+        EXPECT_EQ(std::string_view(buffer.data(), c.listed.size()), c.listed);
+        EXPECT_EQ(buffer[c.listed.size()], '#'); // nothing past the list
+    }
+    std::vector<char> buffer(16, '#');
+    EXPECT_EQ(
+        win16::GetPrivateProfileString(nullptr, nullptr, "d", buffer.data(), 16, (dir_ / "none.ini").c_str()),
+        0);
+    EXPECT_EQ(std::string_view(buffer.data(), 2), "\0\0"sv);
 }
 
 TEST_F(ProfileRead, AMissingFileOrFolderGivesTheDefault) {
