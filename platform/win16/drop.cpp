@@ -1,6 +1,8 @@
 // SHELL: files dropped on a window.
 #include "drop.h"
 
+#include "handle_numbers.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -34,15 +36,10 @@ DropTable& table() {
 HDROP CreateDrop(std::vector<std::string> names, POINT point) {
     DropTable& t = table();
     std::lock_guard guard(t.lock);
-    for (int tries = 0; tries < 0xFFFF; ++tries) {
-        const WORD candidate = t.next;
-        t.next = static_cast<WORD>(t.next == 0xFFFF ? 1 : t.next + 1);
-        if (!t.drops.contains(candidate)) {
-            t.drops.emplace(candidate, Drop{std::move(names), point});
-            return HDROP{candidate};
-        }
-    }
-    return HDROP{};
+    const std::optional<WORD> number = NextFreeHandle(t.next, t.drops);
+    if (!number) return HDROP{};
+    t.drops.emplace(*number, Drop{std::move(names), point});
+    return HDROP{*number};
 }
 
 bool IsDropTarget(HWND hwnd) {

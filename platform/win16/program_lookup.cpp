@@ -110,12 +110,16 @@ std::optional<std::string> windowsStyleProgram(std::span<const std::string_view>
 }
 
 std::optional<std::string> existingPath(std::string_view name, std::string_view base) {
-    std::string path = name.starts_with('/') ? std::string(name) : join(base, name);
+    std::string path = AbsolutePath(name, base);
     if (!exists(path)) return std::nullopt;
     return path;
 }
 
 } // namespace
+
+std::string AbsolutePath(std::string_view path, std::string_view base) {
+    return path.starts_with('/') ? std::string(path) : join(base, path);
+}
 
 std::string ProgramSearchPath() {
     const char* path = std::getenv("PATH");

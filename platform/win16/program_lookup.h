@@ -9,6 +9,9 @@
 
 namespace win16 {
 
+// `path` when it is absolute, else `path` below the absolute folder `base`.
+std::string AbsolutePath(std::string_view path, std::string_view base);
+
 // The folders programs are looked up in, separated by ':': $PATH, or the usual system folders
 // when it is unset.
 std::string ProgramSearchPath();

@@ -2,8 +2,8 @@
 #include "association.h"
 #include "codepage.h"
 #include "desktop_entry.h"
-#include "program_lookup.h"
 #include "process_spawn.h"
+#include "program_lookup.h"
 #include "win16.h"
 
 #include <cerrno>
@@ -43,14 +43,6 @@ bool isOpenVerb(LPCSTR operation) {
 std::string currentFolder() {
     char buffer[PATH_MAX];
     return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
-}
-
-std::string absolute(std::string_view path, std::string_view base) {
-    if (path.starts_with('/')) return std::string(path);
-    std::string joined(base);
-    if (!joined.ends_with('/')) joined += '/';
-    joined += path;
-    return joined;
 }
 
 bool isFolder(const std::string& path) {
@@ -131,7 +123,7 @@ UINT startDesktopEntry(const std::string& path, Request request) {
     if (!entry->isApplication()) return openDocument(path, request);
 
     if (request.folder.empty() && !entry->path.empty()) {
-        request.folder = absolute(entry->path, request.currentFolder);
+        request.folder = AbsolutePath(entry->path, request.currentFolder);
         if (!isFolder(request.folder)) return SE_ERR_PNF;
     }
     const std::string& base = request.folder.empty() ? request.currentFolder : request.folder;
@@ -159,8 +151,8 @@ UINT startFile(const std::string& path, const Request& request) {
 UINT missingFile(std::string_view file, const Request& request) {
     const std::size_t slash = file.rfind('/');
     if (slash == std::string_view::npos) return SE_ERR_FNF;
-    const std::string full =
-        absolute(file.substr(0, slash + 1), request.folder.empty() ? request.currentFolder : request.folder);
+    const std::string full = AbsolutePath(file.substr(0, slash + 1),
+                                          request.folder.empty() ? request.currentFolder : request.folder);
     return isFolder(full) ? SE_ERR_FNF : SE_ERR_PNF;
 }
 
@@ -176,7 +168,7 @@ UINT execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory)
 
     Request request{*line, {}, ProgramSearchPath(), currentFolder()};
     if (!folder->empty()) {
-        request.folder = absolute(*folder, request.currentFolder);
+        request.folder = AbsolutePath(*folder, request.currentFolder);
         if (!isFolder(request.folder)) return SE_ERR_PNF;
     }
     const std::optional<std::string> path =

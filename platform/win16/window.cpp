@@ -1,6 +1,8 @@
 // USER: window handles, window procedures and messages.
 #include "window.h"
 
+#include "handle_numbers.h"
+
 #include <deque>
 #include <map>
 #include <memory>
@@ -53,15 +55,10 @@ void FreeWindowProcedure(WNDPROC proc) {
 HWND CreateWindowHandle(WNDPROC proc) {
     WindowTable& t = table();
     std::lock_guard guard(t.lock);
-    for (int tries = 0; tries < 0xFFFF; ++tries) {
-        const WORD candidate = t.nextWindow;
-        t.nextWindow = static_cast<WORD>(t.nextWindow == 0xFFFF ? 1 : t.nextWindow + 1);
-        if (!t.windows.contains(candidate)) {
-            t.windows.emplace(candidate, proc);
-            return HWND{candidate};
-        }
-    }
-    return HWND{};
+    const std::optional<WORD> number = NextFreeHandle(t.nextWindow, t.windows);
+    if (!number) return HWND{};
+    t.windows.emplace(*number, proc);
+    return HWND{*number};
 }
 
 void DestroyWindowHandle(HWND hwnd) {

@@ -34,6 +34,11 @@ inline void Set(Bytes& out, std::size_t at, std::uint64_t value, int size, bool 
     if (out.size() < at + field.size()) out.resize(at + field.size());
     std::copy(field.begin(), field.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
 }
+// A copy of `bytes` with one field overwritten: the damaged file of a test case.
+inline Bytes Patched(Bytes bytes, std::size_t at, std::uint64_t value, int size) {
+    Set(bytes, at, value, size);
+    return bytes;
+}
 inline std::uint64_t Get(const Bytes& in, std::size_t at, int size, bool bigEndian = false) {
     std::uint64_t value = 0;
     for (int i = 0; i < size; ++i) {

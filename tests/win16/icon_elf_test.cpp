@@ -67,9 +67,7 @@ TEST(ElfSectionKinds, SectionsWithoutContentsAndOtherFilesHaveNoIcon) {
 TEST(ElfSectionDamage, DamagedTablesFindNothingAndNeverReadOutside) {
     const Bytes good = MakeElf(TypicalSections());
     const auto with = [&](std::size_t at, std::uint64_t value, int size) {
-        Bytes b = good;
-        icon_test::Set(b, at, value, size);
-        return b;
+        return icon_test::Patched(good, at, value, size);
     };
     const std::size_t tableAt = icon_test::Get(good, 0x28, 8);
     const std::size_t stringsHeader = tableAt + 64 * 5;

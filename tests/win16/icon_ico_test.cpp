@@ -130,9 +130,7 @@ TEST(IconDib, RefusesDamagedImages) {
     const Bytes good = icon_test::SolidDib(16, 3);
     ASSERT_TRUE(win16::DecodeDib(good));
     const auto with = [&](std::size_t at, std::uint64_t value, int size) {
-        Bytes b = good;
-        icon_test::Set(b, at, value, size);
-        return b;
+        return icon_test::Patched(good, at, value, size);
     };
     const struct {
         const char* what;

@@ -104,9 +104,7 @@ TEST(PeIconsDamage, DamagedTreesGiveWhatIsWholeAndNeverReadOutside) {
     const Bytes good = icon_test::MakePe(TwoGroups());
     const std::size_t rsrc = 0x200;
     const auto with = [&](std::size_t at, std::uint64_t value, int size) {
-        Bytes b = good;
-        icon_test::Set(b, at, value, size);
-        return b;
+        return icon_test::Patched(good, at, value, size);
     };
     const std::size_t optional = 0x40 + 24;
     const std::size_t sectionTable = optional + 224;
@@ -187,9 +185,7 @@ TEST(NeIconsDamage, DamagedTablesGiveWhatIsWholeAndNeverReadOutside) {
     const std::size_t header = 0x40;
     const std::size_t table = header + 0x40;
     const auto with = [&](std::size_t at, std::uint64_t value, int size) {
-        Bytes b = good;
-        icon_test::Set(b, at, value, size);
-        return b;
+        return icon_test::Patched(good, at, value, size);
     };
     const struct {
         const char* what;
