@@ -1,5 +1,6 @@
 #include "classes.h"
 
+#include "sysutils.h"
 #include "window.h"
 
 #include <algorithm>
@@ -39,6 +40,12 @@ win16::WNDPROC MakeObjectInstance(std::function<void(TMessage&)> method) {
 
 void FreeObjectInstance(win16::WNDPROC proc) {
     win16::FreeWindowProcedure(proc);
+}
+
+const std::string& TStringList::Strings(int index) const {
+    if (index < 0 || index >= Count())
+        throw EListError(Ansi("リストのインデックスが範囲を超えています (") + IntToStr(index) + ")");
+    return items_[static_cast<std::size_t>(index)];
 }
 
 } // namespace vcl

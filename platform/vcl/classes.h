@@ -75,7 +75,8 @@ template <class C> win16::WNDPROC MakeObjectInstance(C* object, void (C::*method
 class TStringList : public TObject {
 public:
     int Count() const { return static_cast<int>(items_.size()); }
-    const std::string& Strings(int index) const { return items_.at(static_cast<std::size_t>(index)); }
+    // An index outside the list throws EListError, the class library's list-index error.
+    const std::string& Strings(int index) const;
     const std::string& operator[](int index) const { return Strings(index); }
     int Add(std::string text) {
         items_.push_back(std::move(text));

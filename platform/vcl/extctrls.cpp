@@ -8,6 +8,12 @@ void TBevel::SetStyle(TPanelBevel style) {
     Changed(Change::Style);
 }
 
+void TBevel::SetShape(TBevelShape shape) {
+    if (shape == shape_) return;
+    shape_ = shape;
+    Changed(Change::Style);
+}
+
 void TPanel::SetBevels(TPanelBevel inner, TPanelBevel outer) {
     if (inner == inner_ && outer == outer_) return;
     inner_ = inner;

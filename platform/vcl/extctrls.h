@@ -7,14 +7,21 @@ namespace vcl {
 
 enum class TPanelBevel { bvNone, bvLowered, bvRaised };
 
+// bsBox bevels the whole area; bsFrame draws an etched frame along its edge (a lowered frame is a
+// groove, a raised one a ridge).
+enum class TBevelShape { bsBox, bsFrame };
+
 class TBevel : public TControl {
 public:
     explicit TBevel(TComponent* AOwner) : TControl(AOwner) {}
     TPanelBevel Style() const { return style_; }
     void SetStyle(TPanelBevel style);
+    TBevelShape Shape() const { return shape_; }
+    void SetShape(TBevelShape shape);
 
 private:
     TPanelBevel style_ = TPanelBevel::bvLowered;
+    TBevelShape shape_ = TBevelShape::bsBox;
 };
 
 class TPanel : public TWinControl {

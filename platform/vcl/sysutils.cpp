@@ -44,6 +44,12 @@ std::string ExtractFileName(std::string_view fileName) {
     return std::string(at == std::string_view::npos ? fileName : fileName.substr(at + 1));
 }
 
+std::string ExtractFileExt(std::string_view fileName) {
+    const std::size_t at = lastDelimiter(fileName, "./");
+    return at == std::string_view::npos || fileName[at] != '.' ? std::string()
+                                                               : std::string(fileName.substr(at));
+}
+
 std::string IntToStr(std::int64_t value) {
     return std::to_string(value);
 }

@@ -22,6 +22,12 @@ public:
     using Exception::Exception;
 };
 
+// An index outside a list.
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A literal of the program's source (UTF-8) as a text in the active code page. Throws Exception
 // when the code page cannot represent it, which only a literal outside code page 932 can cause.
 std::string Ansi(std::string_view utf8Literal);
@@ -33,6 +39,8 @@ std::string ChangeFileExt(std::string_view fileName, std::string_view extension)
 std::string ExtractFilePath(std::string_view fileName);
 // Everything after the last '/'.
 std::string ExtractFileName(std::string_view fileName);
+// From the last '.' that follows the last '/' to the end, dot included; empty without one.
+std::string ExtractFileExt(std::string_view fileName);
 
 std::string IntToStr(std::int64_t value);
 // Decimal text to a 32-bit integer: leading blanks and one sign are accepted, nothing else.

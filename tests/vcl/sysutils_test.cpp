@@ -12,18 +12,20 @@ struct FileNameCase {
     const char* path;
     const char* fileName;
     const char* withIni;
+    const char* extension;
 };
 
 // 1: folder and name; 2: a dot in a folder is not an extension; 3: no folder; 4: no extension;
 // 5: a trailing delimiter; 6: hidden file; 7: root.
 const FileNameCase fileNameCases[] = {
-    {"/usr/bin/gedit", "/usr/bin/", "gedit", "/usr/bin/gedit.ini"},
-    {"/opt/apps.v2/zarvowin", "/opt/apps.v2/", "zarvowin", "/opt/apps.v2/zarvowin.ini"},
-    {"NOTEPAD.EXE", "", "NOTEPAD.EXE", "NOTEPAD.ini"},
-    {"/opt/zarvo/zarvowin.bin", "/opt/zarvo/", "zarvowin.bin", "/opt/zarvo/zarvowin.ini"},
-    {"/home/user/docs/", "/home/user/docs/", "", "/home/user/docs/.ini"},
-    {"/home/user/.profile", "/home/user/", ".profile", "/home/user/.ini"},
-    {"/", "/", "", "/.ini"},
+    {"/usr/bin/gedit", "/usr/bin/", "gedit", "/usr/bin/gedit.ini", ""},
+    {"/opt/apps.v2/zarvowin", "/opt/apps.v2/", "zarvowin", "/opt/apps.v2/zarvowin.ini", ""},
+    {"NOTEPAD.EXE", "", "NOTEPAD.EXE", "NOTEPAD.ini", ".EXE"},
+    {"/opt/zarvo/zarvowin.bin", "/opt/zarvo/", "zarvowin.bin", "/opt/zarvo/zarvowin.ini", ".bin"},
+    {"/home/user/docs/", "/home/user/docs/", "", "/home/user/docs/.ini", ""},
+    {"/home/user/.profile", "/home/user/", ".profile", "/home/user/.ini", ".profile"},
+    {"/", "/", "", "/.ini", ""},
+    {"/srv/v1.0/notes.tar.gz", "/srv/v1.0/", "notes.tar.gz", "/srv/v1.0/notes.tar.ini", ".gz"},
 };
 
 TEST(FileNameParts, SplitAtTheLastSlash) {
@@ -32,6 +34,7 @@ TEST(FileNameParts, SplitAtTheLastSlash) {
         EXPECT_EQ(ExtractFilePath(c.name), c.path);
         EXPECT_EQ(ExtractFileName(c.name), c.fileName);
         EXPECT_EQ(ChangeFileExt(c.name, ".ini"), c.withIni);
+        EXPECT_EQ(ExtractFileExt(c.name), c.extension);
     }
 }
 
@@ -58,6 +61,8 @@ TEST_F(FileNamePartsCp932, TrailBytesAreNeverDelimiters) {
     // 0x81 0x2E would be a lead byte and a '.' if the text were cut mid-character: not an extension.
     EXPECT_EQ(ChangeFileExt("/tmp/a\x81.b", ".ini"), "/tmp/a\x81.b.ini");
     EXPECT_EQ(ExtractFilePath("/tmp/a\x81/b"), "/tmp/");
+    EXPECT_EQ(ExtractFileExt("/tmp/a\x81.b"), "");
+    EXPECT_EQ(ExtractFileExt("/tmp/\x95\x5C.txt"), ".txt");
 }
 
 struct IntCase {

@@ -46,7 +46,15 @@ void BevelPeer::Mirror(Change what) {
 
 void BevelPeer::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    DrawBevel(painter, rect(), model_.Style());
+    if (model_.Shape() == TBevelShape::bsBox) return DrawBevel(painter, rect(), model_.Style());
+    // An etched frame, as Windows draws it: a rectangle in one colour, then one a pixel lower and
+    // further right in the other; lowered is shadow first (a groove), raised light first (a ridge).
+    const bool lowered = model_.Style() != TPanelBevel::bvRaised;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(lowered ? BevelShadow : BevelLight);
+    painter.drawRect(rect().adjusted(0, 0, -2, -2));
+    painter.setPen(lowered ? BevelLight : BevelShadow);
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 } // namespace vcl::qt
