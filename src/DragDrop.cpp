@@ -2,6 +2,7 @@
 
 #include "dispatch.h"
 #include "forms.h"
+#include "refusals.h"
 #include "sysutils.h"
 
 #include <array>
@@ -72,7 +73,7 @@ void TDragDrop::DropFiles(win16::HDROP drop) {
         if (win16::DragQueryFile(drop, index, nullptr, 0) >= name.size()) {
             win16::DragFinish(drop);
             files_->Clear();
-            throw Exception(Ansi("ファイル名が長すぎます（255バイトまで）"));
+            zarvo::RefuseLongFileName();
         }
         win16::DragQueryFile(drop, index, name.data(), static_cast<win16::UINT>(name.size()));
         files_->Add(name.data());

@@ -1,8 +1,37 @@
 #include "Exec.h"
 
+#include "app_state.h"
+#include "launch.h"
+#include "refusals.h"
+#include "setexec.h"
 #include "sysutils.h"
 
+#include <array>
+
 using namespace vcl;
+using zarvo::State;
+
+namespace {
+
+template <class Button>
+Button* makeButton(TBtnBottomDlg* form, const char* name, int left, int top, int height, int tabOrder,
+                   void (TBtnBottomDlg::*handler)(TObject*)) {
+    auto* button = Create<Button>(form);
+    button->SetName(name);
+    button->SetParent(form);
+    button->SetBounds(left, top, left == 0 ? 161 : 36, height);
+    button->SetTabOrder(tabOrder);
+    button->OnClick = Bind(form, handler);
+    return button;
+}
+
+// Every launch of the dialog works on the last dropped file, in its folder.
+void launchWithDroppedFile(std::string_view program, std::string_view parameters) {
+    const zarvo::FileNameString& dropped = State().DroppedFile;
+    zarvo::LaunchProgram(program, parameters, zarvo::FolderOf(dropped), win16::SW_SHOW);
+}
+
+} // namespace
 
 TBtnBottomDlg::TBtnBottomDlg(TComponent* AOwner) : TForm(AOwner) {
     SetName("BtnBottomDlg");
@@ -10,4 +39,90 @@ TBtnBottomDlg::TBtnBottomDlg(TComponent* AOwner) : TForm(AOwner) {
     SetBorderStyle(TFormBorderStyle::bsDialog);
     SetPosition(TPosition::poScreenCenter);
     SetClientSize(196, 124);
+
+    // Made in the order of the form's members; the tab order is the form's own.
+    Button4 = makeButton<TButton>(this, "Button4", 0, 100, 25, 0, &TBtnBottomDlg::Button4Click);
+    Button4->SetCaption(Ansi("エディタ起動"));
+    Button5 = makeButton<TButton>(this, "Button5", 160, 0, 25, 4, &TBtnBottomDlg::Button5Click);
+    Button6 = makeButton<TButton>(this, "Button6", 160, 25, 25, 5, &TBtnBottomDlg::Button6Click);
+    Button7 = makeButton<TButton>(this, "Button7", 160, 50, 25, 6, &TBtnBottomDlg::Button7Click);
+    for (TButton* settings : {Button5, Button6, Button7})
+        settings->SetCaption(Ansi("設定"));
+    Button8 = makeButton<TButton>(this, "Button8", 160, 75, 50, 7, &TBtnBottomDlg::Button8Click);
+    Button8->SetCaption(Ansi("中止"));
+    // Esc is the key that everyone presses to get out: it stops, as 中止 does, and starts nothing.
+    Button8->SetCancel(true);
+    button2 = makeButton<TBitBtn>(this, "button2", 0, 25, 25, 2, &TBtnBottomDlg::Button2Click);
+    button2->SetCaption("button2");
+    button3 = makeButton<TBitBtn>(this, "button3", 0, 50, 25, 3, &TBtnBottomDlg::Button3Click);
+    button3->SetCaption("button3");
+    button1 = makeButton<TBitBtn>(this, "button1", 0, 0, 25, 1, &TBtnBottomDlg::Button1Click);
+    button1->SetCaption("button1");
+    Button9 = makeButton<TButton>(this, "Button9", 0, 75, 25, 8, &TBtnBottomDlg::Button9Click);
+    Button9->SetCaption(Ansi("標準関連ｱﾌﾟﾘｹｰｼｮﾝ"));
+}
+
+TBitBtn* TBtnBottomDlg::LinkButton(int slot) const {
+    const std::array<TBitBtn*, 3> buttons{button1, button2, button3};
+    return buttons.at(static_cast<std::size_t>(slot - 1));
+}
+
+// ---- launching ----------------------------------------------------------------------------------
+
+void TBtnBottomDlg::LaunchLink(int slot) {
+    const zarvo::FileNameString& program = State().LinkFiles[slot];
+    if (program.empty()) {
+        ShowMessage(Ansi("未指定のボタンです"));
+        return;
+    }
+    if (program.cut()) zarvo::RefuseLongFileName();
+    Close();
+    launchWithDroppedFile(program, State().DroppedFile);
+}
+
+void TBtnBottomDlg::Button1Click(TObject* /*Sender*/) {
+    LaunchLink(1);
+}
+void TBtnBottomDlg::Button2Click(TObject* /*Sender*/) {
+    LaunchLink(2);
+}
+void TBtnBottomDlg::Button3Click(TObject* /*Sender*/) {
+    LaunchLink(3);
+}
+
+void TBtnBottomDlg::Button9Click(TObject* /*Sender*/) {
+    Close();
+    launchWithDroppedFile(State().DroppedFile, "");
+}
+
+void TBtnBottomDlg::Button4Click(TObject* /*Sender*/) {
+    if (State().EditorPath.cut()) zarvo::RefuseLongFileName();
+    Close();
+    launchWithDroppedFile(State().EditorPath, State().DroppedFile);
+}
+
+// ---- the link slots' settings -------------------------------------------------------------------
+
+void TBtnBottomDlg::OpenLinkEntry(int slot) {
+    State().CurrentSlot = static_cast<std::uint8_t>(slot);
+    OpenEntryDialog(Ansi("連動ｱﾌﾟﾘｹｰｼｮﾝ設定"), LinkButton(slot)->Caption(), State().LinkFiles[slot],
+                    EntryKind::LinkSlot);
+}
+
+void TBtnBottomDlg::Button5Click(TObject* /*Sender*/) {
+    OpenLinkEntry(1);
+}
+void TBtnBottomDlg::Button6Click(TObject* /*Sender*/) {
+    OpenLinkEntry(2);
+}
+void TBtnBottomDlg::Button7Click(TObject* /*Sender*/) {
+    OpenLinkEntry(3);
+}
+
+void TBtnBottomDlg::Button8Click(TObject* /*Sender*/) {
+    Close();
+}
+
+std::string ExtensionOf(std::string_view fileName) {
+    return ExtractFileExt(fileName);
 }

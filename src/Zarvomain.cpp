@@ -1,9 +1,11 @@
 #include "Zarvomain.h"
 
+#include "Exec.h"
 #include "Setini.h"
 #include "about.h"
 #include "app_state.h"
 #include "launch.h"
+#include "refusals.h"
 #include "setexec.h"
 #include "settings.h"
 #include "sysutils.h"
@@ -56,6 +58,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     // Made first, so the bar's window exists from here on and every message passes the drop target.
     DragDrop1 = Create<TDragDrop>(this);
     DragDrop1->SetName("DragDrop1");
+    DragDrop1->OnDrop = Bind(this, &TForm1::DragDrop1Drop);
 
     PopupMenu1 = Create<TPopupMenu>(this);
     PopupMenu1->SetName("PopupMenu1");
@@ -115,14 +118,14 @@ void TForm1::LoadSettings() {
     zarvo::ReadSetting("CONFIG", "LEFT", text, 10);
     SetLeft(text.empty() ? -3 : positionFrom(text));
 
-    zarvo::ReadSetting("CONFIG", "EDITER", text, 256);
+    zarvo::ReadSetting("CONFIG", "EDITER", text, zarvo::FileNameRoom);
     State().EditorPath = text.empty() ? std::string_view("NOTEPAD.EXE") : text.view();
 
     for (int n = 1; n <= zarvo::LauncherSlots; ++n) {
         const std::string section = "RUN" + IntToStr(n);
         zarvo::TitleString title;
         zarvo::ReadSetting(section, "Title", title, 31);
-        zarvo::ReadSetting(section, "File", State().LaunchFiles[n], 256);
+        zarvo::ReadSetting(section, "File", State().LaunchFiles[n], zarvo::FileNameRoom);
         const bool assigned = !State().LaunchFiles[n].empty();
         LauncherButton(n)->SetShowHint(assigned);
         if (assigned) LauncherButton(n)->SetHint(title.str());
@@ -181,6 +184,7 @@ void TForm1::LaunchSlot(int slot) {
         ShowMessage(Ansi("未指定のランチャーボタンです"));
         return;
     }
+    if (file.cut()) zarvo::RefuseLongFileName();
     zarvo::LaunchProgram(file, "", zarvo::FolderOf(file), win16::SW_SHOW);
 }
 
@@ -195,6 +199,24 @@ void TForm1::button3Click(TObject* /*Sender*/) {
 }
 void TForm1::button4Click(TObject* /*Sender*/) {
     LaunchSlot(4);
+}
+
+// ---- drops --------------------------------------------------------------------------------------
+
+void TForm1::DragDrop1Drop(TObject* /*Sender*/) {
+    zarvo::ApplicationState& state = State();
+    // Only the first name counts; reading it from an empty drop fails with the list-index error.
+    const std::string& first = DragDrop1->Files().Strings(0);
+    state.DroppedFile = first;
+    state.DropSection = ExtensionOf(state.DroppedFile);
+    TBtnBottomDlg& dialog = *state.BtnBottomDlg;
+    for (int n = 1; n <= zarvo::LinkSlots; ++n) {
+        const std::string number = IntToStr(n);
+        zarvo::ReadSetting(state.DropSection, "Title" + number, state.EntryTitle, 31);
+        dialog.LinkButton(n)->SetCaption(state.EntryTitle.empty() ? Ansi("未指定") : state.EntryTitle.str());
+        zarvo::ReadSetting(state.DropSection, "File" + number, state.LinkFiles[n], zarvo::FileNameRoom);
+    }
+    dialog.Show();
 }
 
 // ---- button icons -------------------------------------------------------------------------------

@@ -43,6 +43,7 @@ public:
     void button2Click(vcl::TObject* Sender);
     void button3Click(vcl::TObject* Sender);
     void button4Click(vcl::TObject* Sender);
+    void DragDrop1Drop(vcl::TObject* Sender);
 
     // The launcher button of slot 1 to 4.
     vcl::TBitBtn* LauncherButton(int slot) const;

@@ -1,20 +1,166 @@
 #include "setexec.h"
 
+#include "Exec.h"
+#include "Zarvomain.h"
 #include "app_state.h"
+#include "refusals.h"
+#include "settings.h"
+#include "sysutils.h"
 
 using namespace vcl;
+using zarvo::State;
+
+namespace {
+
+TLabel* makeLabel(TBtnRightDlg* form, const char* name, int top, int width, std::string_view text) {
+    auto* label = Create<TLabel>(form);
+    label->SetName(name);
+    label->SetParent(form);
+    label->SetAutoSize(false);
+    label->SetBounds(24, top, width, 20);
+    label->SetCaption(Ansi(text));
+    return label;
+}
+
+TEdit* makeEdit(TBtnRightDlg* form, const char* name, int top, int tabOrder) {
+    auto* edit = Create<TEdit>(form);
+    edit->SetName(name);
+    edit->SetParent(form);
+    edit->SetBounds(128, top, 193, 26);
+    edit->SetTabOrder(tabOrder);
+    return edit;
+}
+
+template <class Button>
+Button* makeButton(TBtnRightDlg* form, const char* name, int left, int top, int width, int height,
+                   int tabOrder, void (TBtnRightDlg::*handler)(TObject*)) {
+    auto* button = Create<Button>(form);
+    button->SetName(name);
+    button->SetParent(form);
+    button->SetBounds(left, top, width, height);
+    button->SetTabOrder(tabOrder);
+    button->OnClick = Bind(form, handler);
+    return button;
+}
+
+} // namespace
 
 TBtnRightDlg::TBtnRightDlg(TComponent* AOwner) : TForm(AOwner) {
     SetName("BtnRightDlg");
     SetBorderStyle(TFormBorderStyle::bsDialog);
     SetPosition(TPosition::poScreenCenter);
     SetClientSize(346, 183);
+
+    OKBtn = makeButton<TBitBtn>(this, "OKBtn", 12, 144, 77, 27, 0, &TBtnRightDlg::OKBtnClick);
+    OKBtn->SetKind(TBitBtnKind::bkOK);
+    OKBtn->SetMargin(2);
+    CancelBtn = makeButton<TBitBtn>(this, "CancelBtn", 100, 144, 77, 27, 1, &TBtnRightDlg::CancelBtnClick);
+    CancelBtn->SetKind(TBitBtnKind::bkCancel);
+    CancelBtn->SetCaption(Ansi("ｷｬﾝｾﾙ"));
+    CancelBtn->SetMargin(2);
+
+    // The frame around the labels, the edit boxes and the browse button; made before them, so it
+    // lies below them.
+    Bevel1 = Create<TBevel>(this);
+    Bevel1->SetName("Bevel1");
+    Bevel1->SetParent(this);
+    Bevel1->SetBounds(8, 8, 329, 129);
+    Bevel1->SetShape(TBevelShape::bsFrame);
+
+    Edit1 = makeEdit(this, "Edit1", 32, 2);
+    Edit2 = makeEdit(this, "Edit2", 72, 3);
+    // An ASCII space, then an ideographic one, before the full-width colon.
+    Label1 = makeLabel(this, "Label1", 32, 102, "タイトル 　：");
+    Label2 = makeLabel(this, "Label2", 72, 98, "起動ﾌｧｲﾙ名：");
+    Button1 = makeButton<TButton>(this, "Button1", 256, 104, 65, 25, 4, &TBtnRightDlg::Button1Click);
+    Button1->SetCaption(Ansi("参照"));
+
+    digopen = Create<TOpenDialog>(this);
+    digopen->SetName("digopen");
+    digopen->DefaultExt = "exe";
+    digopen->Filter = Ansi("*.EXE|*.exe|*.COM|*.com|すべてのファイル(*.*)|*.*");
+
+    Button2 = makeButton<TButton>(this, "Button2", 189, 144, 77, 27, 5, &TBtnRightDlg::Button2Click);
+    Button2->SetCaption(Ansi("クリア"));
+
+    SetActiveControl(OKBtn);
 }
 
-void OpenEntryDialog(std::string_view caption, std::string_view /*title*/, std::string_view /*file*/,
+void OpenEntryDialog(std::string_view caption, std::string_view title, std::string_view file,
                      EntryKind kind) {
-    zarvo::ApplicationState& state = zarvo::State();
-    state.EntryMode = kind == EntryKind::LauncherSlot;
-    state.BtnRightDlg->SetCaption(std::string(caption));
-    state.BtnRightDlg->Show();
+    const zarvo::FileNameString captionText = caption;
+    const zarvo::FileNameString titleText = title;
+    const zarvo::FileNameString fileText = file;
+    TBtnRightDlg& dialog = *State().BtnRightDlg;
+    dialog.SetCaption(captionText.str());
+    dialog.Edit1->SetText(titleText.str());
+    dialog.Edit2->SetText(fileText.str());
+    dialog.Show();
+    State().EntryMode = kind == EntryKind::LauncherSlot;
+    // An unassigned link slot's button shows a placeholder, which is no title.
+    if (kind == EntryKind::LinkSlot && titleText == Ansi("未指定")) dialog.Edit1->SetText("");
+}
+
+void TBtnRightDlg::Button1Click(TObject* /*Sender*/) {
+    if (!digopen->Execute()) return;
+    // A cut name would name another file: a chosen name that does not fit changes nothing.
+    zarvo::RequireFileNameFits(digopen->FileName);
+    Edit2->SetText(digopen->FileName);
+    Edit1->SetText(ExtractFileName(Edit2->Text()));
+}
+
+void TBtnRightDlg::Button2Click(TObject* /*Sender*/) {
+    Edit1->SetText("");
+    Edit2->SetText("");
+}
+
+void TBtnRightDlg::CancelBtnClick(TObject* /*Sender*/) {
+    Close();
+}
+
+void TBtnRightDlg::OKBtnClick(TObject* /*Sender*/) {
+    // Texts that cannot be saved as they stand are refused before anything changes, and the dialog
+    // stays open for the person to mend them. A long title is cut, as titles always are.
+    zarvo::RequireFileNameFits(Edit2->Text());
+    zarvo::RequireStorable(Edit1->Text());
+    zarvo::RequireStorable(Edit2->Text());
+
+    Close();
+    zarvo::ApplicationState& state = State();
+    state.EntryFile = Edit2->Text();
+    state.EntryTitle = Edit1->Text();
+    if (state.EntryFile.empty())
+        state.EntryTitle = "";
+    else if (state.EntryTitle.empty())
+        state.EntryTitle = ExtractFileName(state.EntryFile);
+
+    if (state.EntryMode)
+        SaveLauncherSlot(state.CurrentSlot);
+    else
+        SaveLinkSlot(state.CurrentSlot);
+}
+
+void TBtnRightDlg::SaveLauncherSlot(int slot) {
+    zarvo::ApplicationState& state = State();
+    const std::string section = "RUN" + IntToStr(slot);
+    zarvo::WriteSetting(section, "Title", state.EntryTitle);
+    zarvo::WriteSetting(section, "File", state.EntryFile);
+    if (slot < 1 || slot > zarvo::LauncherSlots) return;
+    TBitBtn* button = state.Form1->LauncherButton(slot);
+    button->SetHint(state.EntryTitle.str());
+    button->SetShowHint(!state.EntryTitle.empty());
+    state.LaunchFiles[slot] = state.EntryFile;
+    RefreshSlotIcon(static_cast<std::uint8_t>(slot));
+}
+
+void TBtnRightDlg::SaveLinkSlot(int slot) {
+    zarvo::ApplicationState& state = State();
+    const std::string number = IntToStr(slot);
+    // The section of the last drop, which may have come while the dialog was open.
+    zarvo::WriteSetting(state.DropSection, "Title" + number, state.EntryTitle);
+    zarvo::WriteSetting(state.DropSection, "File" + number, state.EntryFile);
+    if (slot < 1 || slot > zarvo::LinkSlots) return;
+    const bool titled = !state.EntryTitle.empty();
+    state.BtnBottomDlg->LinkButton(slot)->SetCaption(titled ? state.EntryTitle.str() : Ansi("未指定"));
+    state.LinkFiles[slot] = titled ? state.EntryFile.view() : std::string_view();
 }

@@ -23,7 +23,7 @@ void ReadSettingInto(std::string_view section, std::string_view key, std::string
     if (file.empty()) return;
     const SettingName sectionName = section;
     const SettingName keyName = key;
-    std::array<char, 256> buffer{};
+    std::array<char, FileNameRoom> buffer{};
     win16::GetPrivateProfileString(sectionName.c_str(), keyName.c_str(), "", buffer.data(),
                                    std::clamp(room, 1, static_cast<int>(buffer.size())), file.c_str());
     destination = buffer.data();
@@ -36,6 +36,10 @@ void WriteSetting(std::string_view section, std::string_view key, std::string_vi
     const SettingName keyName = key;
     const SettingValue text = value;
     win16::WritePrivateProfileString(sectionName.c_str(), keyName.c_str(), text.c_str(), file.c_str());
+}
+
+bool StorableInSettings(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
 } // namespace zarvo

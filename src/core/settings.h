@@ -13,9 +13,13 @@ namespace zarvo {
 // the program's path.
 std::string SettingsFile();
 
-// Reads section/key into a buffer of `room` bytes (1 to 256, NUL included), so at most room - 1
-// bytes of the stored value arrive; the destination's capacity then cuts further. A missing file,
-// section or key gives the empty text.
+// The room that file names are read with: one byte more than a file name holds, so that a longer
+// stored name (a file edited by hand) arrives cut and says so, rather than naming another file.
+inline constexpr int FileNameRoom = static_cast<int>(FileNameCapacity) + 2;
+
+// Reads section/key into a buffer of `room` bytes (1 to FileNameRoom, NUL included), so at most
+// room - 1 bytes of the stored value arrive; the destination's capacity then cuts further. A missing
+// file, section or key gives the empty text.
 void ReadSettingInto(std::string_view section, std::string_view key, std::string& destination, int room);
 
 template <std::size_t Capacity>
@@ -28,5 +32,9 @@ void ReadSetting(std::string_view section, std::string_view key, ShortString<Cap
 
 // Writes key=value into the section; an empty value writes an empty entry. Failures are not reported.
 void WriteSetting(std::string_view section, std::string_view key, std::string_view value);
+
+// Whether the settings file can hold `text` as a value: a line break or NUL would change the file's
+// structure, so the profile functions refuse such a write.
+bool StorableInSettings(std::string_view text);
 
 } // namespace zarvo

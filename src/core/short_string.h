@@ -29,17 +29,22 @@ public:
     const char* c_str() const { return data_.data(); }
     std::size_t size() const { return length_; }
     bool empty() const { return length_ == 0; }
+    // Whether the text last assigned was longer than the capacity. A cut file name names another
+    // file, so whoever starts a file looks at this first.
+    bool cut() const { return cut_; }
 
     friend bool operator==(const ShortString& a, std::string_view b) { return a.view() == b; }
 
 private:
     void assign(std::string_view text) {
-        length_ = static_cast<std::uint8_t>(text.size() < Capacity ? text.size() : Capacity);
+        cut_ = text.size() > Capacity;
+        length_ = static_cast<std::uint8_t>(cut_ ? Capacity : text.size());
         text.copy(data_.data(), length_);
         data_[length_] = '\0';
     }
 
     std::uint8_t length_ = 0;
+    bool cut_ = false;
     std::array<char, Capacity + 1> data_{};
 };
 

@@ -24,6 +24,17 @@ TEST(ShortString, KeepsTheFirstCapacityBytesOfALongerText) {
     State() = ApplicationState{};
 }
 
+TEST(ShortString, RemembersWhetherTheLastTextWasCut) {
+    FileNameString file = std::string(255, 'f');
+    EXPECT_FALSE(file.cut()); // exactly the capacity fits
+    file = std::string(256, 'f');
+    EXPECT_TRUE(file.cut());
+    const FileNameString copy = file; // a copy names the same cut text
+    EXPECT_TRUE(copy.cut());
+    file = "/bin/sh";
+    EXPECT_FALSE(file.cut());
+}
+
 TEST(ShortString, AssignsBetweenCapacities) {
     const FileNameString longer = "C:/DOCS/MEMO.TXT";
     const ExtensionKey cut = longer;
