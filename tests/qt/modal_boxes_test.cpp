@@ -5,36 +5,23 @@
 #include "dialogs.h"
 #include "file_filter.h"
 #include "file_helpers.h"
+#include "modal_answers.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using namespace vcl;
 using qt_testing::ProcessEventsUntil;
+using qt_testing::WhenOpen;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 namespace {
-
-// Runs `answer` on the modal widget of type T once it is up.
-template <class T> void WhenOpen(std::function<void(T&)> answer) {
-    QTimer::singleShot(0, [answer] {
-        T* box = nullptr;
-        ProcessEventsUntil(
-            [&] { return (box = qobject_cast<T*>(QApplication::activeModalWidget())) != nullptr; });
-        ASSERT_NE(box, nullptr) << "no modal box came up";
-        answer(*box);
-    });
-}
 
 // The names that the dialog's file list shows in its current folder, once it shows at least
 // `expected` (the folder is read in the background) and nothing more came for a moment.
