@@ -320,6 +320,20 @@ TEST_F(EntryDialog, NamesThatCannotBeSavedAreRefusedAndTheSlotStays) {
     EXPECT_EQ(state().LaunchFiles[1].size(), 255u);
 }
 
+TEST_F(EntryDialog, ALinkForAnExtensionWithALineBreakIsRefused) {
+    Start();
+    Drop("/tmp/odd.a\nb");
+    EXPECT_EQ(state().DropSection, ".a\nb");
+    desktop->Click(*links().Button5);
+    Fill("Viewer", "/usr/bin/env");
+    entry().OKBtn->Click();
+    ASSERT_EQ(desktop->messageBoxes.size(), 1u);
+    EXPECT_EQ(desktop->messageBoxes[0].text, "改行を含む文字列は設定ファイルに保存できません。");
+    EXPECT_TRUE(entry().Visible());
+    EXPECT_EQ(links().button1->Caption(), unassigned);
+    EXPECT_FALSE(Exists());
+}
+
 TEST_F(EntryDialog, AFileThatCannotBeWrittenLeavesItIntactWhileTheButtonsChange) {
     Start();
     std::filesystem::create_directory(ini_); // no file can be put there
