@@ -2,6 +2,7 @@
 // dialog's settings buttons: what it saves to the settings file and shows on the buttons.
 #include "Exec.h"
 #include "codepage.h"
+#include "in_code_page_932.h"
 #include "program_fixture.h"
 #include "recorder.h"
 #include "sysutils.h"
@@ -33,11 +34,9 @@ TEST_F(EntryDialog, IsLaidOutWithItsControlsAndFocusOnOK) {
     EXPECT_EQ(d.ClientHeight(), 183);
     EXPECT_EQ(d.BorderStyle(), TFormBorderStyle::bsDialog);
     EXPECT_EQ(d.ActiveControl(), d.OKBtn);
-    std::vector<std::string> members;
-    for (int i = 0; i < d.ComponentCount(); ++i)
-        members.push_back(d.Components(i)->Name());
-    EXPECT_EQ(members, (std::vector<std::string>{"OKBtn", "CancelBtn", "Bevel1", "Edit1", "Edit2", "Label1",
-                                                 "Label2", "Button1", "digopen", "Button2"}));
+    EXPECT_EQ(testing_support::MemberNames(d),
+              (std::vector<std::string>{"OKBtn", "CancelBtn", "Bevel1", "Edit1", "Edit2", "Label1", "Label2",
+                                        "Button1", "digopen", "Button2"}));
     struct Case {
         const TControl* control;
         int left, top, width, height;
@@ -56,8 +55,7 @@ TEST_F(EntryDialog, IsLaidOutWithItsControlsAndFocusOnOK) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control->Name());
-        EXPECT_EQ((std::array{c.control->Left(), c.control->Top(), c.control->Width(), c.control->Height()}),
-                  (std::array{c.left, c.top, c.width, c.height}));
+        EXPECT_EQ(testing_support::BoundsOf(*c.control), (std::array{c.left, c.top, c.width, c.height}));
         EXPECT_EQ(c.control->Caption(), c.text);
     }
     const std::pair<const TWinControl*, int> tabs[] = {{d.OKBtn, 0}, {d.CancelBtn, 1}, {d.Edit1, 2},
@@ -369,13 +367,7 @@ TEST_F(EntryDialog, ALauncherSlotStoredTooLongSaysSoAndStartsNothing) {
     EXPECT_TRUE(records[0].args.empty());
 }
 
-class EntryDialogCp932 : public EntryDialog {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(win16::ActiveCodePage(), win16::CodePage::ShiftJis);
-        EntryDialog::SetUp();
-    }
-};
+using EntryDialogCp932 = testing_support::InCodePage932<EntryDialog>;
 
 TEST_F(EntryDialogCp932, TitlesAreCutInsideADoubleByteCharacterAndKeptByteForByte) {
     Store(testing_support::ReadBytes(ZARVO_FIXTURES "/original-cp932.ini"));

@@ -25,11 +25,9 @@ TEST_F(GeneralDialog, IsLaidOutWithItsBoxesAsCreated) {
     EXPECT_EQ(d.ClientHeight(), 186);
     EXPECT_EQ(d.BorderStyle(), TFormBorderStyle::bsDialog);
     EXPECT_EQ(d.ActiveControl(), d.OKBtn);
-    std::vector<std::string> members;
-    for (int i = 0; i < d.ComponentCount(); ++i)
-        members.push_back(d.Components(i)->Name());
-    EXPECT_EQ(members, (std::vector<std::string>{"OKBtn", "CancelBtn", "Edit1", "Label1", "Button1",
-                                                 "OpenDialog1", "CheckBox1", "CheckBox2"}));
+    EXPECT_EQ(testing_support::MemberNames(d),
+              (std::vector<std::string>{"OKBtn", "CancelBtn", "Edit1", "Label1", "Button1", "OpenDialog1",
+                                        "CheckBox1", "CheckBox2"}));
     struct Case {
         const TControl* control;
         int left, top, width, height, tab;
@@ -46,8 +44,7 @@ TEST_F(GeneralDialog, IsLaidOutWithItsBoxesAsCreated) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control->Name());
-        EXPECT_EQ((std::array{c.control->Left(), c.control->Top(), c.control->Width(), c.control->Height()}),
-                  (std::array{c.left, c.top, c.width, c.height}));
+        EXPECT_EQ(testing_support::BoundsOf(*c.control), (std::array{c.left, c.top, c.width, c.height}));
         EXPECT_EQ(c.control->Caption(), c.text);
         if (const auto* win = dynamic_cast<const TWinControl*>(c.control)) {
             EXPECT_EQ(win->TabOrder(), c.tab);

@@ -3,6 +3,7 @@
 // the editor.
 #include "Exec.h"
 #include "codepage.h"
+#include "in_code_page_932.h"
 #include "launch.h"
 #include "program_fixture.h"
 #include "recorder.h"
@@ -69,8 +70,7 @@ TEST_F(LinkDialog, IsLaidOutWithItsNineButtons) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.control->Name(), c.name);
         EXPECT_EQ(c.control->Parent(), &d);
-        EXPECT_EQ((std::array{c.control->Left(), c.control->Top(), c.control->Width(), c.control->Height()}),
-                  (std::array{c.left, c.top, c.width, c.height}));
+        EXPECT_EQ(testing_support::BoundsOf(*c.control), (std::array{c.left, c.top, c.width, c.height}));
         EXPECT_EQ(dynamic_cast<const TWinControl*>(c.control)->TabOrder(), c.tabOrder);
         EXPECT_EQ(c.control->Caption(), c.caption);
         if (const auto* bit = dynamic_cast<const TBitBtn*>(c.control)) {
@@ -78,11 +78,9 @@ TEST_F(LinkDialog, IsLaidOutWithItsNineButtons) {
         }
     }
     // The form's members in their order, then nothing else.
-    std::vector<std::string> members;
-    for (int i = 0; i < d.ComponentCount(); ++i)
-        members.push_back(d.Components(i)->Name());
-    EXPECT_EQ(members, (std::vector<std::string>{"Button4", "Button5", "Button6", "Button7", "Button8",
-                                                 "button2", "button3", "button1", "Button9"}));
+    EXPECT_EQ(testing_support::MemberNames(d),
+              (std::vector<std::string>{"Button4", "Button5", "Button6", "Button7", "Button8", "button2",
+                                        "button3", "button1", "Button9"}));
     for (const TButton* b :
          std::initializer_list<const TButton*>{d.button1, d.button2, d.button3, d.Button4, d.Button9})
         EXPECT_FALSE(b->Default());
@@ -341,13 +339,7 @@ TEST_F(LinkDialog, TheSettingsButtonsOpenTheEntryDialogForTheirLinkSlot) {
     }
 }
 
-class LinkDialogCp932 : public LinkDialog {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(win16::ActiveCodePage(), win16::CodePage::ShiftJis);
-        LinkDialog::SetUp();
-    }
-};
+using LinkDialogCp932 = testing_support::InCodePage932<LinkDialog>;
 
 TEST_F(LinkDialogCp932, TheOriginalFilesLinksShowForAShiftJisName) {
     Store(testing_support::ReadBytes(ZARVO_FIXTURES "/original-cp932.ini"));
