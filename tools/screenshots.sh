@@ -5,6 +5,7 @@
 #   docs/about.png  the version dialog, chosen in that menu with the keyboard
 #   docs/entry.png  the entry settings dialog of launcher button 1, from the same menu
 #   docs/general.png the general settings dialog, from the same menu
+#   docs/linked.png the linked-launch dialog, after a file dragged from pcmanfm (when installed)
 # Usage: tools/screenshots.sh [path/to/zarvowin]   (default: build/src/zarvowin)
 set -euo pipefail
 
@@ -24,10 +25,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A copy of the program in a folder of its own, so its settings file (if any) lands there.
-mkdir -p "$work/home" "$work/config" "$work/runtime"
+# A copy of the program in a folder of its own, so its settings file lands there, with links for
+# the text file that the last picture drops.
+mkdir -p "$work/home" "$work/config/pcmanfm/default" "$work/runtime" "$work/docs"
 chmod 700 "$work/runtime"
 cp "$exe" "$work/zarvowin"
+printf '[.txt]\nTitle1=テキストエディタ\nFile1=/usr/bin/mousepad\nTitle2=印刷\nFile2=/usr/bin/lp\n' >"$work/zarvowin.ini"
+echo memo >"$work/docs/メモ 1.txt"
+# pcmanfm's window at a size and view where the file's icon has a known place.
+printf '[ui]\nwin_width=400\nwin_height=300\nview_mode=icon\nside_pane_mode=hidden;places\nshow_statusbar=0\n' \
+    >"$work/config/pcmanfm/default/pcmanfm.conf"
 
 # waits up to 10 s for a command to succeed
 wait_for() {
@@ -96,3 +103,21 @@ xdotool key Escape
 from_menu 1
 shoot_window general 'ダイアログ'
 xdotool key Escape
+
+command -v pcmanfm >/dev/null || { echo "screenshots: no pcmanfm, so no docs/linked.png" >&2; exit 0; }
+env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+    NO_AT_BRIDGE=1 pcmanfm "$work/docs" >/dev/null 2>&1 &
+pids+=($!)
+files=$(timeout 10 xdotool search --sync --onlyvisible --name '^docs$' | head -n1)
+xdotool windowmove --sync "$files" 600 420
+sleep 1.5
+# From the file's icon, past the drag threshold in small steps, to the bar, a wiggle, the release.
+from_x=650 from_y=535 to_x=100 to_y=18
+xdotool mousemove --sync $from_x $from_y sleep 0.1 mousedown 1 sleep 0.1
+for i in $(seq 8); do xdotool mousemove $((from_x - 2 * i)) $((from_y - 2 * i)) sleep 0.03; done
+for i in $(seq 12); do
+    xdotool mousemove $((from_x - 16 + (to_x - from_x + 16) * i / 12)) $((from_y - 16 + (to_y - from_y + 16) * i / 12)) sleep 0.03
+done
+for w in 0 1 0 1; do xdotool mousemove $((to_x + w)) $to_y sleep 0.1; done
+xdotool mouseup 1
+shoot_window linked '連動起動'
