@@ -119,7 +119,8 @@ void TForm1::LoadSettings() {
     SetLeft(text.empty() ? -3 : positionFrom(text));
 
     zarvo::ReadSetting("CONFIG", "EDITER", text, zarvo::FileNameRoom);
-    State().EditorPath = text.empty() ? std::string_view("NOTEPAD.EXE") : text.view();
+    // Assigned whole, so that a stored editor too long to hold stays known as cut.
+    State().EditorPath = text.empty() ? zarvo::FileNameString("NOTEPAD.EXE") : text;
 
     for (int n = 1; n <= zarvo::LauncherSlots; ++n) {
         const std::string section = "RUN" + IntToStr(n);

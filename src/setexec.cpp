@@ -124,6 +124,8 @@ void TBtnRightDlg::OKBtnClick(TObject* /*Sender*/) {
     zarvo::RequireFileNameFits(Edit2->Text());
     zarvo::RequireStorable(Edit1->Text());
     zarvo::RequireStorable(Edit2->Text());
+    // A link is saved under the dropped file's extension, which a file name may give a line break.
+    if (!State().EntryMode) zarvo::RequireStorable(State().DropSection);
 
     Close();
     zarvo::ApplicationState& state = State();

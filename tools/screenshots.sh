@@ -3,6 +3,8 @@
 #   docs/bar.png    the bar at its default place, the screen's top-left corner
 #   docs/menu.png   the bar's menu, opened by the settings button (right-aligned at the bar)
 #   docs/about.png  the version dialog, chosen in that menu with the keyboard
+#   docs/entry.png  the entry settings dialog of launcher button 1, from the same menu
+#   docs/general.png the general settings dialog, from the same menu
 # Usage: tools/screenshots.sh [path/to/zarvowin]   (default: build/src/zarvowin)
 set -euo pipefail
 
@@ -63,12 +65,34 @@ xdotool mousemove 18 18 click 1
 sleep 0.7
 shoot menu 300 240 0 0
 
-xdotool key Down Down Down Down Down Down Down Return
-about=$(timeout 10 xdotool search --sync --onlyvisible --name '^バージョン情報$' | head -n1)
-sleep 0.7
-x=$(xwininfo -id "$about" | awk '/Absolute upper-left X/ {print $4}')
-y=$(xwininfo -id "$about" | awk '/Absolute upper-left Y/ {print $4}')
-w=$(xwininfo -id "$about" | awk '/Width:/ {print $2}')
-h=$(xwininfo -id "$about" | awk '/Height:/ {print $2}')
-# The client area and the window manager's frame around it, with a little of the screen.
-shoot about $((w + 24)) $((h + 48)) $((x - 12)) $((y - 36))
+# A window by its title, with the window manager's frame around it and a little of the screen.
+shoot_window() { # shoot_window NAME TITLE
+    local id x y w h
+    id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$2\$" | head -n1)
+    sleep 0.7
+    x=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $4}')
+    y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $4}')
+    w=$(xwininfo -id "$id" | awk '/Width:/ {print $2}')
+    h=$(xwininfo -id "$id" | awk '/Height:/ {print $2}')
+    shoot "$1" $((w + 24)) $((h + 48)) $((x - 12)) $((y - 36))
+}
+
+# Each window chosen in the menu with the keyboard, then left with Esc or Enter.
+choose() { # choose DOWNS: in the open menu
+    for _ in $(seq "$1"); do xdotool key Down; done
+    xdotool key Return
+}
+from_menu() { # from_menu DOWNS
+    xdotool mousemove 18 18 click 1
+    sleep 0.5
+    choose "$1"
+}
+choose 7 # the menu is still open from its picture
+shoot_window about 'バージョン情報'
+xdotool key Return
+from_menu 3
+shoot_window entry 'ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定'
+xdotool key Escape
+from_menu 1
+shoot_window general 'ダイアログ'
+xdotool key Escape

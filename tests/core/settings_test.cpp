@@ -1,4 +1,5 @@
 #include "codepage.h"
+#include "in_code_page_932.h"
 #include "settings.h"
 #include "settings_fixture.h"
 #include "sysutils.h"
@@ -126,13 +127,7 @@ TEST_F(Settings, AValueThatWouldBreakTheFileIsNotWritten) {
     EXPECT_EQ(Contents(), "[RUN1]\nTitle=ok\n");
 }
 
-class SettingsCp932 : public SettingsFileTest {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(win16::ActiveCodePage(), win16::CodePage::ShiftJis);
-        SettingsFileTest::SetUp();
-    }
-};
+using SettingsCp932 = testing_support::InCodePage932<SettingsFileTest>;
 
 TEST_F(SettingsCp932, TheOriginalFileReadsAsItWasWritten) {
     Store(testing_support::ReadBytes(ZARVO_FIXTURES "/original-cp932.ini"));

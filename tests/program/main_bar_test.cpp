@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "file_helpers.h"
 #include "icons.h"
+#include "in_code_page_932.h"
 #include "program_fixture.h"
 #include "sysutils.h"
 #include "window.h"
@@ -347,13 +348,7 @@ TEST_F(MainBar, TheProgramRunsUntilTheBarIsClosedAndExitsWithZero) {
     EXPECT_TRUE(vcl::Application->Terminated());
 }
 
-class MainBarCp932 : public ProgramTest {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(win16::ActiveCodePage(), win16::CodePage::ShiftJis);
-        ProgramTest::SetUp();
-    }
-};
+using MainBarCp932 = testing_support::InCodePage932<ProgramTest>;
 
 TEST_F(MainBarCp932, TheOriginalFilesTitlesBecomeHintsInShiftJis) {
     Store(testing_support::ReadBytes(ZARVO_FIXTURES "/original-cp932.ini"));

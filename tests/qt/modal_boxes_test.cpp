@@ -3,38 +3,29 @@
 #include "qt_fixture.h"
 
 #include "dialogs.h"
+#include "file_dialog.h"
 #include "file_filter.h"
 #include "file_helpers.h"
+#include "modal_answers.h"
 
 #include <QAbstractButton>
-#include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <stdexcept>
 
 using namespace vcl;
 using qt_testing::ProcessEventsUntil;
+using qt_testing::WhenOpen;
 using testing_support::TempDir;
 using testing_support::WriteBytes;
 
 namespace {
-
-// Runs `answer` on the modal widget of type T once it is up.
-template <class T> void WhenOpen(std::function<void(T&)> answer) {
-    QTimer::singleShot(0, [answer] {
-        T* box = nullptr;
-        ProcessEventsUntil(
-            [&] { return (box = qobject_cast<T*>(QApplication::activeModalWidget())) != nullptr; });
-        ASSERT_NE(box, nullptr) << "no modal box came up";
-        answer(*box);
-    });
-}
 
 // The names that the dialog's file list shows in its current folder, once it shows at least
 // `expected` (the folder is read in the background) and nothing more came for a moment.
@@ -49,6 +40,20 @@ QStringList listedNames(QFileDialog& box, int expected) {
         names.push_back(model->index(row, 0, folder).data().toString());
     names.sort();
     return names;
+}
+
+// The dialog's list of filter choices.
+QComboBox& filterCombo(QFileDialog& box) {
+    auto* combo = box.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (combo == nullptr) throw std::runtime_error("the file dialog has no filter choices");
+    return *combo;
+}
+
+QStringList itemTexts(const QComboBox& combo) {
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i)
+        texts.push_back(combo.itemText(i));
+    return texts;
 }
 
 using QtModalBoxes = qt_testing::QtProgramTest;
@@ -88,10 +93,10 @@ TEST_F(QtModalBoxes, TheFileDialogStartsAtTheLastFileWithTheChosenFilterMatching
     dialog.DefaultExt = "exe";
     dialog.FileName = (folder / "tool.exe").string();
     QStringList filters, listed;
-    QString selectedFilter, folderShown, suffix;
+    QString choiceShown, folderShown, suffix;
     WhenOpen<QFileDialog>([&](QFileDialog& box) {
         filters = box.nameFilters();
-        selectedFilter = box.selectedNameFilter();
+        choiceShown = filterCombo(box).currentText();
         folderShown = box.directory().absolutePath();
         suffix = box.defaultSuffix();
         listed = listedNames(box, 2);
@@ -101,10 +106,58 @@ TEST_F(QtModalBoxes, TheFileDialogStartsAtTheLastFileWithTheChosenFilterMatching
     EXPECT_EQ(filters,
               (QStringList{QStringLiteral("*.EXE;*.COM (*.exe *.com)"), QStringLiteral("*.EXE (*.exe)"),
                            QStringLiteral("すべてのファイル(*.*) (*)")}));
-    EXPECT_EQ(selectedFilter, filters.value(1));
+    EXPECT_EQ(choiceShown, QStringLiteral("*.EXE"));
     EXPECT_EQ(folderShown, QString::fromStdString(folder.path().string()));
     EXPECT_EQ(suffix, QStringLiteral("exe"));
     EXPECT_EQ(listed, (QStringList{QStringLiteral("LOUD.EXE"), QStringLiteral("tool.exe")}));
+}
+
+TEST_F(QtModalBoxes, TheFilterChoicesReadAsTheProgramNamesThemAndShowTheFilesOfTheirPatterns) {
+    TempDir folder;
+    for (const char* name : {"foo.EXE", "foo.exe", "foo.txt", "setup.com"})
+        WriteBytes(folder / name, "x");
+    struct Case {
+        const char* filter;
+        int filterIndex;
+        QStringList shown;  // the choices, as the list reads
+        QStringList listed; // the files of the chosen one
+    };
+    const QStringList programChoices = {QStringLiteral("*.EXE"), QStringLiteral("*.COM"),
+                                        QStringLiteral("すべてのファイル(*.*)")};
+    const Case cases[] = {
+        {"*.EXE|*.exe|*.COM|*.com|すべてのファイル(*.*)|*.*",
+         1,
+         programChoices,
+         {QStringLiteral("foo.EXE"), QStringLiteral("foo.exe")}},
+        {"*.EXE|*.exe|*.COM|*.com|すべてのファイル(*.*)|*.*",
+         2,
+         programChoices,
+         {QStringLiteral("setup.com")}},
+        {"*.EXE|*.exe|*.COM|*.com|すべてのファイル(*.*)|*.*",
+         3,
+         programChoices,
+         {QStringLiteral("foo.EXE"), QStringLiteral("foo.exe"), QStringLiteral("foo.txt"),
+          QStringLiteral("setup.com")}},
+        // Choices of the same name are still told apart by their numbers.
+        {"Programs|*.exe|Programs|*.com",
+         2,
+         {QStringLiteral("Programs"), QStringLiteral("Programs")},
+         {QStringLiteral("setup.com")}},
+        {"|*.txt", 1, {QStringLiteral("*.txt")}, {QStringLiteral("foo.txt")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.filter << " #" << c.filterIndex);
+        TOpenDialog dialog(nullptr);
+        dialog.Filter = c.filter;
+        dialog.FilterIndex = c.filterIndex;
+        dialog.InitialDir = folder.path().string();
+        QFileDialog box;
+        vcl::qt::SetUpFileDialog(box, dialog);
+        box.show();
+        EXPECT_EQ(itemTexts(filterCombo(box)), c.shown);
+        EXPECT_EQ(filterCombo(box).currentIndex(), c.filterIndex - 1);
+        EXPECT_EQ(listedNames(box, static_cast<int>(c.listed.size())), c.listed);
+    }
 }
 
 TEST_F(QtModalBoxes, AChosenNameComesBackWhole_ATypedOneWithTheDefaultExtension) {
@@ -143,7 +196,7 @@ TEST(FileFilter, BecomesQtNameFiltersKeepingTheChoicesNumbers) {
          {QStringLiteral("A (*.a *.b)")}}, // blanks and repeats go, a lone description too
         {"Empty||Two|*.2",
          {QStringLiteral("Empty (*)"), QStringLiteral("Two (*.2)")}}, // the second stays second
-        {"|*.txt", {QStringLiteral("*.txt")}},
+        {"|*.txt", {QStringLiteral("*.txt (*.txt)")}},                // shown by its patterns
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);

@@ -12,11 +12,18 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QString>
 #include <QToolTip>
 #include <QWidget>
 
 #include <chrono>
 #include <memory>
+#include <ostream>
+
+// Failures show Qt texts as the texts they are, not as their UTF-16 code units.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace qt_testing {
 

@@ -13,9 +13,25 @@
 #include "settings_fixture.h"
 #include "window.h"
 
+#include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace testing_support {
+
+// A control's left, top, width and height, to compare with a form's layout at once.
+inline std::array<int, 4> BoundsOf(const vcl::TControl& control) {
+    return {control.Left(), control.Top(), control.Width(), control.Height()};
+}
+
+// The names of the components that `owner` owns, in the order it made them.
+inline std::vector<std::string> MemberNames(const vcl::TComponent& owner) {
+    std::vector<std::string> names;
+    for (int i = 0; i < owner.ComponentCount(); ++i)
+        names.push_back(owner.Components(i)->Name());
+    return names;
+}
 
 class ProgramTest : public SettingsFileTest {
 protected:

@@ -67,47 +67,10 @@ void ScopedEnvironment::unset(const std::string& name) {
     unsetenv(name.c_str());
 }
 
-std::vector<Record> ParseRecords(std::string_view text) {
-    std::vector<Record> records;
-    Record current;
-    while (!text.empty()) {
-        if (text.starts_with("arg=")) {
-            // Arguments may hold newlines; each ends with RS and a newline.
-            const std::size_t end = text.find("\x1e\n");
-            if (end == std::string_view::npos) break;
-            current.args.emplace_back(text.substr(4, end - 4));
-            text.remove_prefix(end + 2);
-            continue;
-        }
-        const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) break; // a record still being written
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        const std::string_view value = line.substr(line.find('=') + 1);
-        if (line.starts_with("cwd="))
-            current.cwd = std::string(value);
-        else if (line.starts_with("stdin_devnull="))
-            current.stdinIsDevNull = value == "1";
-        else if (line.starts_with("fds="))
-            current.openDescriptors = std::stoi(std::string(value));
-        else if (line.starts_with("session_leader="))
-            current.sessionLeader = value == "1";
-        else if (line == "end")
-            records.push_back(std::exchange(current, Record{}));
-    }
-    return records;
-}
-
 std::optional<Record> WaitForRecord(const std::string& file, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (Exists(file)) {
-            const std::vector<Record> records = ParseRecords(ReadFile(file));
-            if (!records.empty()) return records.front();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
+    const std::vector<Record> records = testing_support::WaitForRecords(file, 1, limit);
+    if (records.empty()) return std::nullopt;
+    return records.front();
 }
 
 bool StaysUnrecorded(const std::string& file, std::chrono::milliseconds wait) {

@@ -2,6 +2,8 @@
 // reading what the helper program (zarvo_record_args) wrote down about its start.
 #pragma once
 
+#include "records.h"
+
 #include <chrono>
 #include <optional>
 #include <set>
@@ -49,16 +51,8 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// One start of the helper, as it wrote it down.
-struct Record {
-    std::vector<std::string> args;
-    std::string cwd;
-    bool stdinIsDevNull = false;
-    int openDescriptors = -1;
-    bool sessionLeader = false;
-};
-
-std::vector<Record> ParseRecords(std::string_view text);
+using testing_support::ParseRecords;
+using testing_support::Record;
 
 // Waits (up to `limit`) until the file holds at least one complete record and returns the first.
 std::optional<Record> WaitForRecord(const std::string& file,

@@ -6,6 +6,7 @@
 #include "sysutils.h"
 #include "text.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,6 +32,17 @@ void startAt(QFileDialog& box, const TOpenDialog& dialog) {
     box.selectFile(file.fileName());
 }
 
+// Chooses the filter by its number. QFileDialog selects a filter by the name it shows, which finds
+// the first of several choices of the same name; the filter combo box is then set by hand, as a
+// user's choice of it would be.
+void chooseFilter(QFileDialog& box, const QStringList& filters, int index) {
+    box.selectNameFilter(filters[index]);
+    auto* combo = box.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (combo == nullptr || combo->currentIndex() == index) return;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
 // The name itself cannot be part of a text in the code page, so the box says what happened to it.
 void refuse(bool stayOnTop) {
     const std::string caption = Application != nullptr ? Application->Title() : std::string();
@@ -42,6 +54,8 @@ void refuse(bool stayOnTop) {
 
 void SetUpFileDialog(QFileDialog& box, const TOpenDialog& dialog) {
     box.setOption(QFileDialog::DontUseNativeDialog);
+    // The filter choices read as the program names them ("*.EXE"), not with Qt's patterns added.
+    box.setOption(QFileDialog::HideNameFilterDetails);
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::AnyFile);
     // Patterns of the original platform are meant without regard to case: "*.EXE" shows foo.exe.
@@ -50,7 +64,7 @@ void SetUpFileDialog(QFileDialog& box, const TOpenDialog& dialog) {
     const QStringList filters = NameFiltersOf(dialog.Filter);
     if (!filters.empty()) {
         box.setNameFilters(filters);
-        box.selectNameFilter(filters[FilterChoice(dialog.FilterIndex, static_cast<int>(filters.size()))]);
+        chooseFilter(box, filters, FilterChoice(dialog.FilterIndex, static_cast<int>(filters.size())));
     }
     box.setDefaultSuffix(DefaultSuffixOf(dialog.DefaultExt));
     startAt(box, dialog);

@@ -31,9 +31,11 @@ QStringList NameFiltersOf(std::string_view filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = patternsOf(parts[i + 1]);
         if (patterns.isEmpty()) patterns = QStringLiteral("*");
-        const QString description = parts[i].trimmed();
-        filters.push_back(description.isEmpty() ? patterns
-                                                : description + QStringLiteral(" (") + patterns + u')');
+        // Always "name (patterns)": the dialog shows the part before the parentheses. A choice
+        // without a name is shown by its patterns rather than as an empty line.
+        QString description = parts[i].trimmed();
+        if (description.isEmpty()) description = patterns;
+        filters.push_back(description + QStringLiteral(" (") + patterns + u')');
     }
     return filters;
 }

@@ -1,7 +1,8 @@
 // The file-open dialog's filter, "description|pattern;pattern|description|pattern", as Qt name
-// filters "description (pattern pattern)". "*.*" becomes "*": on the original platform it matches
-// every file, with or without a dot. Matching is without regard to case: the dialog is told so
-// (a Windows filter "*.EXE" is meant to show "foo.exe").
+// filters "description (pattern pattern)", of which the dialog shows the description only, as the
+// original dialog does. "*.*" becomes "*": on the original platform it matches every file, with or
+// without a dot. Matching is without regard to case: the dialog is told so (a Windows filter
+// "*.EXE" is meant to show "foo.exe").
 #pragma once
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "form_window.h"
 
-#include "codepage.h"
 #include "dispatch.h"
 #include "drop.h"
+#include "dropped_files.h"
 #include "fonts.h"
 #include "forms.h"
 #include "frame_geometry.h"
@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -22,10 +21,10 @@
 #include <QMoveEvent>
 #include <QScreen>
 #include <QToolTip>
-#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vcl::qt {
 
@@ -306,45 +305,41 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-namespace {
-
-bool carriesLocalFiles(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls()) return false;
-    const QList<QUrl> urls = data->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
-}
-
-} // namespace
-
 void FormWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (carriesLocalFiles(event->mimeData())) event->acceptProposedAction();
+    if (CarriesLocalFiles(event->mimeData())) event->acceptProposedAction();
 }
 
 void FormWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (carriesLocalFiles(event->mimeData())) event->acceptProposedAction();
+    if (CarriesLocalFiles(event->mimeData())) event->acceptProposedAction();
 }
 
 void FormWindow::dropEvent(QDropEvent* event) {
-    if (!carriesLocalFiles(event->mimeData())) return;
-    std::vector<std::string> names;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (!url.isLocalFile()) continue;
-        // A name that the code page cannot hold is never handed on as a look-alike: the drop is refused.
-        std::optional<std::string> name = win16::FromUtf8(QFile::encodeName(url.toLocalFile()).toStdString());
-        if (!name) {
-            event->ignore();
+    DroppedFiles dropped = DroppedFilesOf(event->mimeData());
+    if (dropped.unrepresentable) {
+        event->ignore();
+        // Shown once the drop event has returned: the file manager's drag ends first, and is not
+        // left waiting on a modal box.
+        QTimer::singleShot(0, this, [this] {
             Guarded([] { throw Exception(Ansi("このファイル名には使えない文字があります")); }, &form_);
-            return;
-        }
-        names.push_back(*std::move(name));
+        });
+        return;
     }
-    event->acceptProposedAction();
+    if (dropped.names.empty()) return event->ignore();
     const QPoint at = event->position().toPoint();
-    const win16::HDROP drop = win16::CreateDrop(
-        std::move(names), win16::POINT{static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y())});
+    const win16::HDROP drop =
+        win16::CreateDrop(std::move(dropped.names),
+                          win16::POINT{static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y())});
+    if (drop == win16::HDROP{}) {
+        std::fprintf(stderr, "zarvowin: too many drops are waiting to be read; this one is refused\n");
+        return event->ignore();
+    }
     // Posted, as the shell does: the drop is read when the loop comes to it, after the file manager's
     // drag has ended.
-    win16::PostMessage(form_.Handle(), win16::WM_DROPFILES, static_cast<win16::WPARAM>(drop), 0);
+    if (!win16::PostMessage(form_.Handle(), win16::WM_DROPFILES, static_cast<win16::WPARAM>(drop), 0)) {
+        win16::DragFinish(drop);
+        return event->ignore();
+    }
+    event->acceptProposedAction();
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

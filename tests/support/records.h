@@ -1,0 +1,69 @@
+// What the tests' helper program (zarvo_record_args) wrote down about each of its starts: read back
+// by the tests that start it through the program or the shell.
+#pragma once
+
+#include "file_helpers.h"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+struct Record {
+    std::vector<std::string> args;
+    std::string cwd;
+    bool stdinIsDevNull = false;
+    int openDescriptors = -1;
+    bool sessionLeader = false;
+};
+
+inline std::vector<Record> ParseRecords(std::string_view text) {
+    std::vector<Record> records;
+    Record current;
+    while (!text.empty()) {
+        if (text.starts_with("arg=")) {
+            // Arguments may hold newlines; each ends with RS and a newline.
+            const std::size_t end = text.find("\x1e\n");
+            if (end == std::string_view::npos) break;
+            current.args.emplace_back(text.substr(4, end - 4));
+            text.remove_prefix(end + 2);
+            continue;
+        }
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) break; // a record still being written
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        const std::string_view value = line.substr(line.find('=') + 1);
+        if (line.starts_with("cwd="))
+            current.cwd = std::string(value);
+        else if (line.starts_with("stdin_devnull="))
+            current.stdinIsDevNull = value == "1";
+        else if (line.starts_with("fds="))
+            current.openDescriptors = std::stoi(std::string(value));
+        else if (line.starts_with("session_leader="))
+            current.sessionLeader = value == "1";
+        else if (line == "end")
+            records.push_back(std::exchange(current, Record{}));
+    }
+    return records;
+}
+
+// Waits (up to `limit`) until the file holds at least `count` complete records and returns all it
+// holds then; fewer when the time ran out.
+inline std::vector<Record> WaitForRecords(const std::filesystem::path& file, std::size_t count = 1,
+                                          std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    std::vector<Record> records;
+    WaitFor(
+        [&] {
+            records = ParseRecords(ReadBytes(file));
+            return records.size() >= count;
+        },
+        limit);
+    return records;
+}
+
+} // namespace testing_support
