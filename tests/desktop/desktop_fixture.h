@@ -34,7 +34,7 @@ protected:
         std::filesystem::create_directory(root_ / "helper");
         std::filesystem::copy_file(ZARVO_RECORD_ARGS, Helper());
         session_ = std::make_unique<XSession>();
-        ASSERT_TRUE(session_->Ready()) << "Xvfb or openbox did not come up";
+        ASSERT_TRUE(session_->Ready()) << session_->Problem();
     }
 
     // Starts the bar and waits until its first activation has put it in the screen corner.
@@ -43,7 +43,7 @@ protected:
         barWindow_ = bar_->Window(*session_);
         ASSERT_FALSE(barWindow_.empty()) << "the bar's window did not come up\n" << bar_->Said();
         const WindowGeometry at = bar_->WaitInCorner(*session_, barWindow_);
-        ASSERT_TRUE(BarProgram::InCorner(at)) << at.report;
+        ASSERT_TRUE(BarProgram::InCorner(at)) << at.report << session_->State();
     }
 
     // Waits for the dialog called `name` and checks that its client area of `width` × `height` is

@@ -32,7 +32,7 @@ TEST_F(DesktopSession, TheBarComesUpInTheScreenCornerOnTopAndAltF4EndsIt) {
     testing_support::TempDir folder;
     qt_testing::BarProgram bar(folder.path());
     XSession session;
-    ASSERT_TRUE(session.Ready()) << "Xvfb or openbox did not come up";
+    ASSERT_TRUE(session.Ready()) << session.Problem();
     ASSERT_TRUE(bar.Start(session));
     const std::string window = bar.Window(session);
     ASSERT_FALSE(window.empty()) << "the bar's window did not come up";

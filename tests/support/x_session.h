@@ -27,14 +27,19 @@ public:
     XSession() {
         Pipe displayNumber;
         // -displayfd: the server picks a free display and writes its number, so none is guessed.
+        // -noreset: a server that resets when its last client leaves refuses clients meanwhile; a
+        // tool's short connection before the window manager's would make openbox fail to start.
         xserver_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{*FindProgram("Xvfb"), "-displayfd", "3", "-screen", "0",
                                      std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24",
-                                     "-nolisten", "tcp", "-br"},
+                                     "-nolisten", "tcp", "-br", "-noreset"},
             std::vector<std::string>{}, -1, -1, displayNumber.write.get());
         displayNumber.write.reset();
         const std::string number = ReadAll(displayNumber.read.get(), std::chrono::seconds(10));
-        if (number.empty() || number.find_first_not_of("0123456789\n") != std::string::npos) return;
+        if (number.empty() || number.find_first_not_of("0123456789\n") != std::string::npos) {
+            problem_ = "Xvfb named no display: \"" + number + "\"";
+            return;
+        }
         display_ = ":" + number.substr(0, number.find('\n'));
         windowManager_ =
             std::make_unique<ChildProcess>(std::vector<std::string>{*FindProgram("openbox")}, Environment());
@@ -42,9 +47,17 @@ public:
             return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
                    std::string::npos;
         });
+        if (!ready_) problem_ = "openbox did not come up on " + display_;
     }
 
     bool Ready() const { return ready_; }
+    // Whether the server and the window manager still run, for a test that failed to say.
+    std::string State() {
+        return std::string("Xvfb ") + (xserver_ && xserver_->Running() ? "runs" : "ended") + ", openbox " +
+               (windowManager_ && windowManager_->Running() ? "runs" : "ended");
+    }
+    // What went wrong when the session is not ready.
+    const std::string& Problem() const { return problem_; }
     const std::string& Display() const { return display_; }
 
     std::vector<std::string> Environment(std::vector<std::string> more = {}) const {
@@ -109,6 +122,7 @@ private:
 
     std::string display_;
     bool ready_ = false;
+    std::string problem_;
     std::unique_ptr<ChildProcess> xserver_; // declared first, so it stops last
     std::unique_ptr<ChildProcess> windowManager_;
 };
