@@ -1,0 +1,84 @@
+// The real desktop executable on a test's X session: run from a copy in a folder of its own, so that
+// its settings file lands there, with a fresh home, configuration and runtime folder inside it.
+#pragma once
+
+#include "child_process.h"
+#include "file_helpers.h"
+#include "x_session.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qt_testing {
+
+class BarProgram {
+public:
+    explicit BarProgram(std::filesystem::path folder) : folder_(std::move(folder)) {
+        std::filesystem::copy_file(ZarvowinExecutable(), Program());
+        for (const char* sub : {"home", "config", "runtime"})
+            std::filesystem::create_directory(folder_ / sub);
+        std::filesystem::permissions(folder_ / "runtime", std::filesystem::perms::owner_all);
+    }
+
+    std::filesystem::path Program() const { return folder_ / "zarvowin"; }
+    std::filesystem::path SettingsFile() const { return folder_ / "zarvowin.ini"; }
+    std::filesystem::path ConfigFolder() const { return folder_ / "config"; }
+
+    // The fresh user of the session, for the bar and for any other program the test starts.
+    std::vector<std::string> UserEnvironment(std::vector<std::string> more = {}) const {
+        more.push_back("HOME=" + (folder_ / "home").string());
+        more.push_back("XDG_CONFIG_HOME=" + ConfigFolder().string());
+        more.push_back("XDG_RUNTIME_DIR=" + (folder_ / "runtime").string());
+        // A desktop user's locale: in the C locale Qt would write window names beyond ASCII into
+        // WM_NAME as bytes of no known encoding, which the X tools cannot match.
+        more.push_back("LANG=C.UTF-8");
+        return more;
+    }
+
+    // Starts the bar with `more` in its environment; what it says goes to a file, to show on failure.
+    bool Start(const XSession& session, std::vector<std::string> more = {}) {
+        errors_ = Fd(open(said().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        more.push_back("QT_QPA_PLATFORM=xcb");
+        more.push_back("ZARVO_CODEPAGE=65001");
+        process_ = std::make_unique<ChildProcess>(std::vector<std::string>{Program().string()},
+                                                  session.Environment(UserEnvironment(std::move(more))), -1,
+                                                  errors_.get());
+        return process_->Started();
+    }
+
+    // The bar's window once it is there; empty if it did not come up.
+    std::string Window(const XSession& session) const {
+        const Output search = session.Run({"xdotool", "search", "--sync", "--name", "^Zarvo for Win$"},
+                                          std::chrono::seconds(15));
+        return search.out.substr(0, search.out.find('\n'));
+    }
+
+    // Waits until the bar's first activation has moved its client area to the screen corner; the
+    // geometry last seen.
+    WindowGeometry WaitInCorner(const XSession& session, const std::string& window) const {
+        WindowGeometry at;
+        testing_support::WaitFor([&] {
+            at = session.Geometry(window);
+            return InCorner(at);
+        });
+        return at;
+    }
+    static bool InCorner(const WindowGeometry& at) {
+        return at.x == 0 && at.y == 0 && at.width == 185 && at.height == 36;
+    }
+
+    std::optional<int> Wait(std::chrono::milliseconds timeout) { return process_->Wait(timeout); }
+    bool Running() { return process_ && process_->Running(); }
+    std::string Said() const { return testing_support::ReadBytes(said()); }
+
+private:
+    std::filesystem::path said() const { return folder_ / "stderr.txt"; }
+
+    std::filesystem::path folder_;
+    Fd errors_;
+    std::unique_ptr<ChildProcess> process_;
+};
+
+} // namespace qt_testing

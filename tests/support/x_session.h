@@ -1,0 +1,130 @@
+// An X server and a window manager of the test's own (Xvfb and openbox, on a display that the server
+// picks), stopped with the object, and the few X tools that tests drive windows with.
+#pragma once
+
+#include "child_process.h"
+#include "file_helpers.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qt_testing {
+
+// A window's client area on the screen, as xwininfo reports it.
+struct WindowGeometry {
+    std::string window; // the window's id
+    int x = -99999, y = -99999, width = 0, height = 0;
+    std::string report; // xwininfo's own words, to show when a test fails
+};
+
+class XSession {
+public:
+    static constexpr int ScreenWidth = 1024;
+    static constexpr int ScreenHeight = 768;
+
+    XSession() {
+        Pipe displayNumber;
+        // -displayfd: the server picks a free display and writes its number, so none is guessed.
+        // -noreset: a server that resets when its last client leaves refuses clients meanwhile; a
+        // tool's short connection before the window manager's would make openbox fail to start.
+        xserver_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{*FindProgram("Xvfb"), "-displayfd", "3", "-screen", "0",
+                                     std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24",
+                                     "-nolisten", "tcp", "-br", "-noreset"},
+            std::vector<std::string>{}, -1, -1, displayNumber.write.get());
+        displayNumber.write.reset();
+        const std::string number = ReadAll(displayNumber.read.get(), std::chrono::seconds(10));
+        if (number.empty() || number.find_first_not_of("0123456789\n") != std::string::npos) {
+            problem_ = "Xvfb named no display: \"" + number + "\"";
+            return;
+        }
+        display_ = ":" + number.substr(0, number.find('\n'));
+        windowManager_ =
+            std::make_unique<ChildProcess>(std::vector<std::string>{*FindProgram("openbox")}, Environment());
+        ready_ = testing_support::WaitFor([this] {
+            return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                   std::string::npos;
+        });
+        if (!ready_) problem_ = "openbox did not come up on " + display_;
+    }
+
+    bool Ready() const { return ready_; }
+    // Whether the server and the window manager still run, for a test that failed to say.
+    std::string State() {
+        return std::string("Xvfb ") + (xserver_ && xserver_->Running() ? "runs" : "ended") + ", openbox " +
+               (windowManager_ && windowManager_->Running() ? "runs" : "ended");
+    }
+    // What went wrong when the session is not ready.
+    const std::string& Problem() const { return problem_; }
+    const std::string& Display() const { return display_; }
+
+    std::vector<std::string> Environment(std::vector<std::string> more = {}) const {
+        more.push_back("DISPLAY=" + display_);
+        more.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+        // A sanitizer build's programs keep the test's sanitizer settings (suppressions and the like).
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(name)) more.push_back(std::string(name) + "=" + value);
+        return more;
+    }
+
+    Output Run(std::vector<std::string> argv,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10)) const {
+        argv.front() = FindProgram(argv.front()).value_or(argv.front());
+        // A UTF-8 locale, so that the tools match and print window names beyond ASCII.
+        return RunProgram(argv, Environment({"LC_ALL=C.UTF-8"}), timeout);
+    }
+
+    // The first visible window whose whole name is `name`, once there is one; empty after `timeout`.
+    std::string WaitForWindow(const std::string& name,
+                              std::chrono::milliseconds timeout = std::chrono::seconds(15)) const {
+        const Output found = Run(
+            {"xdotool", "search", "--sync", "--all", "--onlyvisible", "--name", "^" + name + "$"}, timeout);
+        return found.out.substr(0, found.out.find('\n'));
+    }
+
+    bool IsVisible(const std::string& window) const {
+        return Run({"xwininfo", "-id", window}).out.find("Map State: IsViewable") != std::string::npos;
+    }
+
+    WindowGeometry Geometry(const std::string& window) const {
+        WindowGeometry g;
+        g.window = window;
+        g.report = Run({"xwininfo", "-id", window}).out;
+        g.x = field(g.report, "Absolute upper-left X:");
+        g.y = field(g.report, "Absolute upper-left Y:");
+        g.width = field(g.report, "Width:");
+        g.height = field(g.report, "Height:");
+        return g;
+    }
+
+    // A click of the left button at a point of the screen.
+    void Click(int x, int y) const {
+        Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+    }
+
+    void Keys(const std::vector<std::string>& keys) const {
+        std::vector<std::string> argv{"xdotool", "key", "--delay", "30"};
+        argv.insert(argv.end(), keys.begin(), keys.end());
+        Run(argv);
+    }
+
+    // Types ASCII text into the window that has the keyboard focus.
+    void Type(const std::string& text) const { Run({"xdotool", "type", "--delay", "20", "--", text}); }
+
+private:
+    // "Absolute upper-left X:  0" and the like.
+    static int field(const std::string& report, const std::string& name) {
+        const std::size_t at = report.find(name);
+        return at == std::string::npos ? -99999 : std::atoi(report.c_str() + at + name.size());
+    }
+
+    std::string display_;
+    bool ready_ = false;
+    std::string problem_;
+    std::unique_ptr<ChildProcess> xserver_; // declared first, so it stops last
+    std::unique_ptr<ChildProcess> windowManager_;
+};
+
+} // namespace qt_testing
