@@ -3,9 +3,9 @@
 #include "Exec.h"
 #include "Zarvomain.h"
 #include "app_state.h"
-#include "drop.h"
 #include "forms.h"
 #include "qt_backend.h"
+#include "shell/drop.h"
 #include "win16.h"
 
 #include <QWidget>

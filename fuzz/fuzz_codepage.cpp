@@ -1,6 +1,6 @@
 // Arbitrary bytes through the code-page routines: conversions must either fail or round-trip, and the
 // character stepping must stay inside the text.
-#include "codepage.h"
+#include "kernel/codepage.h"
 
 #include <cstddef>
 #include <cstdint>

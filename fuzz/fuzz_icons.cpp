@@ -1,10 +1,10 @@
 // Arbitrary bytes through the icon container walkers (.ico, PE, NE, ELF sections) and the DIB decoder:
 // nothing may be read outside the input, every span handed out must lie inside it, and every decoded
 // image must be whole. PNG payloads are left to the image library and skipped here.
-#include "elf_icons.h"
-#include "ico_format.h"
-#include "ne_icons.h"
-#include "pe_icons.h"
+#include "shell/elf_icons.h"
+#include "shell/ico_format.h"
+#include "shell/ne_icons.h"
+#include "shell/pe_icons.h"
 
 #include <cstddef>
 #include <cstdint>

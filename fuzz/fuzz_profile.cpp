@@ -1,7 +1,7 @@
 // libFuzzer target for the settings-file parser: any bytes parse and come back unchanged, lookups
 // never crash, and an edit changes the edited key and nothing else, in the document and in its
 // bytes parsed again.
-#include "profile.h"
+#include "kernel/profile.h"
 
 #include <cstddef>
 #include <cstdint>

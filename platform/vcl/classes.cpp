@@ -1,7 +1,7 @@
 #include "classes.h"
 
 #include "sysutils.h"
-#include "window.h"
+#include "user/window.h"
 
 #include <algorithm>
 

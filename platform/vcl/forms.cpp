@@ -2,7 +2,7 @@
 
 #include "dispatch.h"
 #include "sysutils.h"
-#include "window.h"
+#include "user/window.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "graphics.h"
 
-#include "icons.h"
+#include "shell/icons.h"
 
 #include <algorithm>
 

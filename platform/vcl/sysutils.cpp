@@ -1,6 +1,6 @@
 #include "sysutils.h"
 
-#include "codepage.h"
+#include "kernel/codepage.h"
 
 #include <charconv>
 #include <optional>

@@ -1,6 +1,6 @@
 // The program's own icon, which travels in the ".icon" section of every executable that links the
 // program; this test program is one of them.
-#include "icons.h"
+#include "shell/icons.h"
 #include "win16.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "codepage.h"
 #include "in_code_page_932.h"
+#include "kernel/codepage.h"
 #include "settings.h"
 #include "settings_fixture.h"
 #include "sysutils.h"

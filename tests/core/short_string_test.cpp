@@ -1,5 +1,5 @@
 #include "app_state.h"
-#include "codepage.h"
+#include "kernel/codepage.h"
 #include "short_string.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "DragDrop.h"
-#include "drop.h"
 #include "program_fixture.h"
+#include "shell/drop.h"
 #include "sysutils.h"
 
 #include <gtest/gtest.h>

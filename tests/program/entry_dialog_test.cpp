@@ -1,8 +1,8 @@
 // The entry settings dialog, opened from the bar's launcher commands and from the linked-launch
 // dialog's settings buttons: what it saves to the settings file and shows on the buttons.
 #include "Exec.h"
-#include "codepage.h"
 #include "in_code_page_932.h"
+#include "kernel/codepage.h"
 #include "program_fixture.h"
 #include "recorder.h"
 #include "sysutils.h"

@@ -2,8 +2,8 @@
 // are read and the linked-launch dialog opens it with a linked program, the associated program or
 // the editor.
 #include "Exec.h"
-#include "codepage.h"
 #include "in_code_page_932.h"
+#include "kernel/codepage.h"
 #include "launch.h"
 #include "program_fixture.h"
 #include "recorder.h"

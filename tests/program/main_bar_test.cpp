@@ -1,12 +1,12 @@
 #include "Exec.h"
-#include "codepage.h"
 #include "controls.h"
 #include "file_helpers.h"
-#include "icons.h"
 #include "in_code_page_932.h"
+#include "kernel/codepage.h"
 #include "program_fixture.h"
+#include "shell/icons.h"
 #include "sysutils.h"
-#include "window.h"
+#include "user/window.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // while it hovers; a name that the code page cannot hold refuses the drop with one error box.
 #include "qt_fixture.h"
 
-#include "codepage.h"
 #include "dropped_files.h"
+#include "kernel/codepage.h"
 #include "modal_answers.h"
 
 #include <QDropEvent>

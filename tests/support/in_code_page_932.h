@@ -2,7 +2,7 @@
 // sure that they do, before the fixture it extends sets up.
 #pragma once
 
-#include "codepage.h"
+#include "kernel/codepage.h"
 
 #include <gtest/gtest.h>
 

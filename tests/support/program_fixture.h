@@ -11,7 +11,7 @@
 #include "program.h"
 #include "setexec.h"
 #include "settings_fixture.h"
-#include "window.h"
+#include "user/window.h"
 
 #include <array>
 #include <memory>

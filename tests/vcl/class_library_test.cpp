@@ -5,7 +5,7 @@
 #include "menus.h"
 #include "stdctrls.h"
 #include "sysutils.h"
-#include "window.h"
+#include "user/window.h"
 
 #include <gtest/gtest.h>
 

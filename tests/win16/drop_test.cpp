@@ -1,4 +1,4 @@
-#include "drop.h"
+#include "shell/drop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Sections of ELF files built in the tests, as the icon extraction looks for ".icon".
-#include "elf_icons.h"
 #include "icon_builders.h"
+#include "shell/elf_icons.h"
 
 #include <gtest/gtest.h>
 

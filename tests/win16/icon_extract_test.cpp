@@ -1,7 +1,7 @@
 // ExtractIcon on real files of every kind, in a temporary desktop of its own.
 #include "icon_builders.h"
 #include "icon_environment.h"
-#include "icons.h"
+#include "shell/icons.h"
 #include "win16.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // .ico files, group-icon directories and icon DIBs, decoded from bytes built in the tests.
-#include "ico_format.h"
 #include "icon_builders.h"
+#include "shell/ico_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Icon resources of PE and NE files built in the tests.
 #include "icon_builders.h"
-#include "ne_icons.h"
-#include "pe_icons.h"
+#include "shell/ne_icons.h"
+#include "shell/pe_icons.h"
 
 #include <gtest/gtest.h>
 

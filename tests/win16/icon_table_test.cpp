@@ -1,5 +1,5 @@
 // The icon handle table: CreateIconFromImage, GetIconImage, DestroyIcon.
-#include "icons.h"
+#include "shell/icons.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Icon names looked up in icon themes laid out in a temporary desktop.
 #include "icon_environment.h"
-#include "icon_theme.h"
+#include "shell/icon_theme.h"
 
 #include <gtest/gtest.h>
 

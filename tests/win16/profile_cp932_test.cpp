@@ -1,6 +1,6 @@
 // Settings files in code page 932 (these suites run in a process with ZARVO_CODEPAGE=932): the file
 // as the original platform wrote it, and the double-byte traps of matching and headers.
-#include "codepage.h"
+#include "kernel/codepage.h"
 #include "profile_test_files.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The parsed document on its own: any bytes come back unchanged, and an edit of random documents
 // changes what it must and nothing else.
-#include "profile.h"
+#include "kernel/profile.h"
 
 #include <gtest/gtest.h>
 

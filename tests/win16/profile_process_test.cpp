@@ -1,6 +1,6 @@
 // Several running copies of the program: writers at the same time lose no key, and a writer killed
 // in the middle leaves the old or the new file, never a part of one.
-#include "profile.h"
+#include "kernel/profile.h"
 #include "profile_test_files.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The per-user store: a settings file whose folder cannot be written (an installed program) is kept
 // under $XDG_CONFIG_HOME/zarvo/VirtualStore/<its full path>, and reads prefer that copy.
-#include "profile.h"
+#include "kernel/profile.h"
 #include "profile_test_files.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Desktop entries: reading the [Desktop Entry] group and turning Exec lines into arguments.
-#include "desktop_entry.h"
+#include "shell/desktop_entry.h"
 #include "shell_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Documents: the association check and opening through the real xdg-open, in a desktop made up of
 // temporary XDG folders whose only application is the helper.
-#include "association.h"
-#include "program_lookup.h"
+#include "shell/association.h"
+#include "shell/program_lookup.h"
 #include "shell_test_support.h"
 #include "win16.h"
 

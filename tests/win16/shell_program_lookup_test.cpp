@@ -1,5 +1,5 @@
 // Finding what a ShellExecute file name stands for, against real folders.
-#include "program_lookup.h"
+#include "shell/program_lookup.h"
 #include "shell_test_support.h"
 
 #include <gtest/gtest.h>

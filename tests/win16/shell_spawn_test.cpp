@@ -1,7 +1,7 @@
 // Starting commands: failures reported with their real errno, detached starts that do not wait,
 // and runs whose output is read back within a time limit.
+#include "shell/process_spawn.h"
 #include "shell_test_support.h"
-#include "process_spawn.h"
 
 #include <cerrno>
 #include <fstream>

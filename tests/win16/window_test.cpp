@@ -1,4 +1,4 @@
-#include "window.h"
+#include "user/window.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "buttons.h"
 #include "dialogs.h"
-#include "drop.h"
 #include "forms.h"
 #include "menus.h"
-#include "window.h"
+#include "shell/drop.h"
+#include "user/window.h"
 
 #include <algorithm>
 #include <stdexcept>

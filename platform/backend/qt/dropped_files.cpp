@@ -1,6 +1,6 @@
 #include "dropped_files.h"
 
-#include "codepage.h"
+#include "kernel/codepage.h"
 
 #include <QMimeData>
 #include <QUrl>

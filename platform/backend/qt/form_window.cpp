@@ -1,11 +1,11 @@
 #include "form_window.h"
 
 #include "dispatch.h"
-#include "drop.h"
 #include "dropped_files.h"
 #include "fonts.h"
 #include "forms.h"
 #include "frame_geometry.h"
+#include "shell/drop.h"
 #include "stdctrls.h"
 #include "sysutils.h"
 #include "text.h"

@@ -1,6 +1,6 @@
 #include "qt_backend.h"
 
-#include "drop.h"
+#include "shell/drop.h"
 
 #include "desktop_look.h"
 #include "dispatch.h"
@@ -9,7 +9,7 @@
 #include "forms.h"
 #include "message_box.h"
 #include "popup_menu.h"
-#include "window.h"
+#include "user/window.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #include "text.h"
 
-#include "codepage.h"
+#include "kernel/codepage.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // SHELL: files dropped on a window.
-#include "drop.h"
+#include "shell/drop.h"
 
-#include "handle_numbers.h"
+#include "user/handle_numbers.h"
 
 #include <algorithm>
 #include <cstring>

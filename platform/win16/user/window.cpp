@@ -1,7 +1,7 @@
 // USER: window handles, window procedures and messages.
-#include "window.h"
+#include "user/window.h"
 
-#include "handle_numbers.h"
+#include "user/handle_numbers.h"
 
 #include <deque>
 #include <map>

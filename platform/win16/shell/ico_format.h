@@ -3,7 +3,7 @@
 // every offset against them, and never touches a file or a toolkit.
 #pragma once
 
-#include "icons.h"
+#include "shell/icons.h"
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,5 @@
 // Finding programs and documents by the names Windows programs use for them.
-#include "program_lookup.h"
+#include "shell/program_lookup.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // The document association check, through xdg-mime.
-#include "association.h"
+#include "shell/association.h"
 
-#include "process_spawn.h"
-#include "program_lookup.h"
+#include "shell/process_spawn.h"
+#include "shell/program_lookup.h"
 
 #include <algorithm>
 #include <optional>

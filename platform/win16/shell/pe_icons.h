@@ -1,7 +1,7 @@
 // The icon resources of Windows PE executables and libraries (32- and 64-bit).
 #pragma once
 
-#include "ico_format.h"
+#include "shell/ico_format.h"
 
 namespace win16 {
 

@@ -1,5 +1,5 @@
 // SHELL: .ico files, group-icon directories and icon DIBs.
-#include "ico_format.h"
+#include "shell/ico_format.h"
 
 #include <algorithm>
 #include <array>

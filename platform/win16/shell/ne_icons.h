@@ -1,7 +1,7 @@
 // The icon resources of 16-bit Windows (NE) executables and libraries.
 #pragma once
 
-#include "ico_format.h"
+#include "shell/ico_format.h"
 
 namespace win16 {
 

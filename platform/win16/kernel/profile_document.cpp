@@ -1,5 +1,5 @@
 // A settings file as text: its lines, its sections, and edits that leave every other byte alone.
-#include "profile.h"
+#include "kernel/profile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // KERNEL: settings ("profile") files on disk. Reads go through a small cache of parsed files;
 // writes take the file's lock, edit the parsed file and replace it atomically. A file whose folder
 // cannot be written is kept in a per-user store instead.
-#include "profile.h"
+#include "kernel/profile.h"
 #include "win16.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "codepage.h"
+#include "kernel/codepage.h"
 
 #include <cerrno>
 #include <cstdlib>

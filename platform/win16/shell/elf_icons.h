@@ -2,7 +2,7 @@
 // of a desktop entry that starts it.
 #pragma once
 
-#include "ico_format.h"
+#include "shell/ico_format.h"
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 // scaling of icons to the size that the system shows them at. No application object is needed.
 #pragma once
 
-#include "icons.h"
+#include "shell/icons.h"
 
 #include <cstdint>
 #include <optional>

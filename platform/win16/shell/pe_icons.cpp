@@ -1,5 +1,5 @@
 // SHELL: icons in the resources of PE files.
-#include "pe_icons.h"
+#include "shell/pe_icons.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,5 +1,5 @@
 // SHELL: decoding and scaling icon images with Qt.
-#include "image_decode.h"
+#include "shell/image_decode.h"
 
 #include <QBuffer>
 #include <QByteArray>

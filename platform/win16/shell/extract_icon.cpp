@@ -1,14 +1,14 @@
 // SHELL: ExtractIcon, which tells the kind of a file by its contents and takes its icon out.
-#include "codepage.h"
-#include "desktop_entry.h"
-#include "elf_icons.h"
-#include "ico_format.h"
-#include "icon_theme.h"
-#include "icons.h"
-#include "image_decode.h"
-#include "ne_icons.h"
-#include "pe_icons.h"
-#include "program_lookup.h"
+#include "kernel/codepage.h"
+#include "shell/desktop_entry.h"
+#include "shell/elf_icons.h"
+#include "shell/ico_format.h"
+#include "shell/icon_theme.h"
+#include "shell/icons.h"
+#include "shell/image_decode.h"
+#include "shell/ne_icons.h"
+#include "shell/pe_icons.h"
+#include "shell/program_lookup.h"
 
 #include <fcntl.h>
 #include <string>

@@ -3,7 +3,7 @@
 // parsed files, atomic replacement under a lock).
 #pragma once
 
-#include "codepage.h"
+#include "kernel/codepage.h"
 
 #include <cstddef>
 #include <cstdint>

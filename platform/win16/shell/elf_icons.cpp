@@ -1,8 +1,8 @@
 // SHELL: icons of ELF programs.
-#include "elf_icons.h"
+#include "shell/elf_icons.h"
 
-#include "desktop_entry.h"
-#include "icon_theme.h"
+#include "shell/desktop_entry.h"
+#include "shell/icon_theme.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // KERNEL: the running program's module.
-#include "codepage.h"
+#include "kernel/codepage.h"
 #include "win16.h"
 
 #include <array>

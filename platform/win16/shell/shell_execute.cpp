@@ -1,9 +1,9 @@
 // SHELL: ShellExecute, starting programs, desktop entries and documents.
-#include "association.h"
-#include "codepage.h"
-#include "desktop_entry.h"
-#include "process_spawn.h"
-#include "program_lookup.h"
+#include "kernel/codepage.h"
+#include "shell/association.h"
+#include "shell/desktop_entry.h"
+#include "shell/process_spawn.h"
+#include "shell/program_lookup.h"
 #include "win16.h"
 
 #include <cerrno>

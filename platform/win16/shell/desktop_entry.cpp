@@ -1,7 +1,7 @@
 // Desktop entries: reading the [Desktop Entry] group and splitting its Exec line.
-#include "desktop_entry.h"
+#include "shell/desktop_entry.h"
 
-#include "codepage.h"
+#include "kernel/codepage.h"
 
 #include <array>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // Starting programs with fork and execve. Every failure up to the exec is written to a
 // close-on-exec pipe, so the caller learns the real errno; end of file on the pipe means the exec
 // happened.
-#include "process_spawn.h"
+#include "shell/process_spawn.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // SHELL: icons in the resources of NE files.
-#include "ne_icons.h"
+#include "shell/ne_icons.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SHELL: icon names looked up in the desktop's icon themes.
-#include "icon_theme.h"
+#include "shell/icon_theme.h"
 
 #include <algorithm>
 #include <array>

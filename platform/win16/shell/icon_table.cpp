@@ -1,5 +1,5 @@
 // USER: the icon handle table.
-#include "icons.h"
+#include "shell/icons.h"
 
 #include <functional>
 #include <memory>
