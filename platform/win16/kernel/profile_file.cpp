@@ -2,6 +2,7 @@
 // writes take the file's lock, edit the parsed file and replace it atomically. A file whose folder
 // cannot be written is kept in a per-user store instead.
 #include "kernel/profile.h"
+#include "kernel/unique_fd.h"
 #include "win16.h"
 
 #include <algorithm>
@@ -40,33 +41,6 @@ constexpr std::int64_t kCoarseTimestampSlackNs = 2'000'000'000;
 constexpr std::size_t kCachedFiles = 4;
 constexpr std::size_t kTempSuffixLength = 8;
 constexpr std::string_view kTempEnding = ".tmp";
-
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int Get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    void Reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    int fd_ = -1;
-};
 
 std::int64_t Nanoseconds(const timespec& t) {
     return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
