@@ -1,6 +1,8 @@
-// Arbitrary bytes through the code-page routines: conversions must either fail or round-trip, and the
-// character stepping must stay inside the text.
+// Arbitrary bytes through the code-page routines: conversions must either fail or round-trip, the
+// character stepping must stay inside the text, and any UTF-16 code units survive the trip through
+// WTF-8 unchanged.
 #include "kernel/codepage.h"
+#include "kernel/utf16.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const auto sjis = win16::FromUtf8(text, cp)) {
             if (win16::ToUtf8(*sjis, cp) != text) std::abort();
         }
+    }
+    const std::string_view units = text.substr(0, text.size() & ~std::size_t{1});
+    for (const win16::ByteOrder order : {win16::ByteOrder::LittleEndian, win16::ByteOrder::BigEndian}) {
+        const std::string wtf8 = win16::DecodeUtf16(units, order);
+        if (win16::EncodeUtf16(wtf8, order) != units) std::abort();
     }
     return 0;
 }

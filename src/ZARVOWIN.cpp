@@ -9,7 +9,11 @@
 #include "program.h"
 #include "setexec.h"
 
+#include "kernel/application_name.h"
+
 void zarvo::StartUp() {
+    // Before anything else: the platform takes its per-user folder and its switches from the name.
+    win16::SetApplicationName("zarvo");
     ApplicationState& state = State();
     state = ApplicationState{};
     vcl::Application->SetTitle("Zarvo for Windows");

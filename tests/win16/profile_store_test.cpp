@@ -35,7 +35,7 @@ TEST(ProfileStorePaths, TheStoreFollowsTheXdgRules) {
         {nullptr, "relative", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(VirtualStoreRoot(c.xdg, c.home), c.root) << (c.xdg ? c.xdg : "(null)");
+        EXPECT_EQ(VirtualStoreRoot("zarvo", c.xdg, c.home), c.root) << (c.xdg ? c.xdg : "(null)");
 }
 
 TEST(ProfileStorePaths, TheCopyMirrorsTheFullPathAndNeverLeavesTheStore) {

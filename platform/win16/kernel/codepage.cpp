@@ -1,4 +1,6 @@
 #include "kernel/codepage.h"
+#include "kernel/application_name.h"
+#include "kernel/ascii.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,13 +11,6 @@
 namespace win16 {
 
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 std::string localeCodeset() {
     locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
@@ -62,7 +57,7 @@ CodePage ChooseCodePage(const char* env, std::string_view codeset) {
         if (value == "932") return CodePage::ShiftJis;
         if (value == "65001") return CodePage::Utf8;
     }
-    const std::string name = upper(codeset);
+    const std::string name = AsciiUpper(codeset);
     if (name == "SHIFT_JIS" || name == "SHIFT-JIS" || name == "SJIS" || name == "CP932" ||
         name == "WINDOWS-31J" || name == "MS_KANJI")
         return CodePage::ShiftJis;
@@ -70,7 +65,7 @@ CodePage ChooseCodePage(const char* env, std::string_view codeset) {
 }
 
 CodePage ActiveCodePage() {
-    static const CodePage active = ChooseCodePage(std::getenv("ZARVO_CODEPAGE"), localeCodeset());
+    static const CodePage active = ChooseCodePage(GetSwitch("CODEPAGE"), localeCodeset());
     return active;
 }
 

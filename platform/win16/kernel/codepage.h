@@ -12,11 +12,12 @@ namespace win16 {
 
 enum class CodePage : UINT { Utf8 = 65001, ShiftJis = 932 };
 
-// Chosen once per process: ZARVO_CODEPAGE (932 or 65001) if set, else Shift-JIS when the locale's
-// codeset is Shift-JIS / Windows-31J, else UTF-8.
+// Chosen once per process, on first use: the program's switch <NAME>_CODEPAGE (932 or 65001; see
+// application_name.h) if set, else Shift-JIS when the locale's codeset is Shift-JIS / Windows-31J,
+// else UTF-8.
 CodePage ActiveCodePage();
 
-// The choice above as a pure function, for the start-up and its tests. `env` is ZARVO_CODEPAGE or
+// The choice above as a pure function, for the start-up and its tests. `env` is the switch's value or
 // null, `codeset` the locale's codeset name.
 CodePage ChooseCodePage(const char* env, std::string_view codeset);
 

@@ -1,5 +1,7 @@
 // A settings file as text: its lines, its sections, and edits that leave every other byte alone.
+#include "kernel/ascii.h"
 #include "kernel/profile.h"
+#include "kernel/utf16.h"
 
 #include <algorithm>
 #include <cstring>
@@ -104,17 +106,13 @@ ParsedLine ParseLine(std::string_view line, CodePage cp) {
     return {LineKind::Entry, TrimBlanks(text.substr(0, equals)), TrimBlanks(text.substr(equals + 1))};
 }
 
-constexpr char FoldByte(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Compares `name` with a name already folded, without building a folded copy of `name`.
 bool MatchesFolded(std::string_view name, std::string_view folded, CodePage cp) {
     if (name.size() != folded.size()) return false;
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t size = CharAt(cp, name, i);
         if (size == 1) {
-            if (FoldByte(name[i]) != folded[i]) return false;
+            if (AsciiLower(name[i]) != folded[i]) return false;
         } else if (name.substr(i, size) != folded.substr(i, size)) {
             return false;
         }
@@ -129,7 +127,7 @@ std::uint64_t HashFolded(std::string_view name, CodePage cp) {
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t size = CharAt(cp, name, i);
         for (std::size_t k = 0; k < size; ++k) {
-            const char c = size == 1 ? FoldByte(name[i]) : name[i + k];
+            const char c = size == 1 ? AsciiLower(name[i]) : name[i + k];
             hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         }
         i += size;
@@ -156,100 +154,6 @@ bool LastLineIsBlank(std::string_view text) {
     const std::size_t lastBreak = text.find_last_of("\r\n");
     const std::string_view last = lastBreak == text.npos ? text : text.substr(lastBreak + 1);
     return TrimBlanks(last).empty();
-}
-
-// ---- UTF-16 <-> WTF-8 ------------------------------------------------------------------------
-// UTF-16 text is kept as WTF-8: UTF-8 that also encodes unpaired surrogates, so that any sequence of
-// code units comes back out exactly as it went in.
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-constexpr bool IsHighSurrogate(char32_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-constexpr bool IsLowSurrogate(char32_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
-
-std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-    const std::size_t units = bytes.size() / 2;
-    const auto unit = [&](std::size_t i) -> char32_t {
-        const auto first = static_cast<unsigned char>(bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-        return bigEndian ? (char32_t{first} << 8 | second) : (char32_t{second} << 8 | first);
-    };
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    for (std::size_t i = 0; i < units;) {
-        const char32_t u = unit(i);
-        if (IsHighSurrogate(u) && i + 1 < units && IsLowSurrogate(unit(i + 1))) {
-            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
-            i += 2;
-        } else {
-            AppendUtf8(out, u);
-            ++i;
-        }
-    }
-    return out;
-}
-
-void AppendUtf16(std::string& out, char32_t u, bool bigEndian) {
-    const auto high = static_cast<char>(u >> 8);
-    const auto low = static_cast<char>(u & 0xFF);
-    out += bigEndian ? high : low;
-    out += bigEndian ? low : high;
-}
-
-// The text is WTF-8 from DecodeUtf16 or UTF-8 from a conversion; any other byte (there should be
-// none) becomes U+FFFD rather than a guess.
-std::string EncodeUtf16(std::string_view text, bool bigEndian) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t size = lead < 0x80   ? 1
-                                 : lead < 0xC0 ? 0
-                                 : lead < 0xE0 ? 2
-                                 : lead < 0xF0 ? 3
-                                 : lead < 0xF8 ? 4
-                                               : 0;
-        char32_t c = size == 1 ? lead : size == 2 ? lead & 0x1F : size == 3 ? lead & 0x0F : lead & 0x07;
-        bool valid = size != 0 && i + size <= text.size();
-        for (std::size_t k = 1; valid && k < size; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!valid || c > 0x10FFFF) {
-            AppendUtf16(out, 0xFFFD, bigEndian);
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
-            AppendUtf16(out, 0xD800 + ((c - 0x10000) >> 10), bigEndian);
-            AppendUtf16(out, 0xDC00 + ((c - 0x10000) & 0x3FF), bigEndian);
-        } else {
-            AppendUtf16(out, c, bigEndian);
-        }
-        i += size;
-    }
-    return out;
 }
 
 } // namespace
@@ -290,7 +194,7 @@ std::string FoldName(std::string_view name, CodePage cp) {
     std::string folded(name);
     for (std::size_t i = 0; i < folded.size();) {
         const std::size_t size = CharAt(cp, folded, i);
-        if (size == 1) folded[i] = FoldByte(folded[i]);
+        if (size == 1) folded[i] = AsciiLower(folded[i]);
         i += size;
     }
     return folded;
@@ -321,7 +225,8 @@ ProfileDocument ProfileDocument::Parse(std::string_view bytes, CodePage activeCo
             document.oddByte_ = units.substr(units.size() - 1);
             units.remove_suffix(1);
         }
-        document.text_ = DecodeUtf16(units, encoding == FileEncoding::Utf16Be);
+        document.text_ = DecodeUtf16(units, encoding == FileEncoding::Utf16Be ? ByteOrder::BigEndian
+                                                                              : ByteOrder::LittleEndian);
         break;
     }
     }
@@ -552,9 +457,9 @@ std::string ProfileDocument::Serialize() const {
     case FileEncoding::Utf8:
         return std::string(kUtf8Bom) + text_;
     case FileEncoding::Utf16Le:
-        return std::string(kUtf16LeBom) + EncodeUtf16(text_, false) + oddByte_;
+        return std::string(kUtf16LeBom) + EncodeUtf16(text_, ByteOrder::LittleEndian) + oddByte_;
     case FileEncoding::Utf16Be:
-        return std::string(kUtf16BeBom) + EncodeUtf16(text_, true) + oddByte_;
+        return std::string(kUtf16BeBom) + EncodeUtf16(text_, ByteOrder::BigEndian) + oddByte_;
     }
     return text_;
 }

@@ -1,5 +1,6 @@
 // SHELL: icon names looked up in the desktop's icon themes.
 #include "shell/icon_theme.h"
+#include "kernel/application_name.h"
 
 #include <algorithm>
 #include <array>
@@ -300,7 +301,7 @@ std::vector<std::string> IconBaseFolders() {
 }
 
 std::string CurrentIconTheme() {
-    const char* chosen = std::getenv("ZARVO_ICON_THEME");
+    const char* chosen = GetSwitch("ICON_THEME");
     if (chosen != nullptr && isPlainName(chosen)) return chosen;
     return "Adwaita";
 }

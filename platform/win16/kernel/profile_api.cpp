@@ -1,0 +1,128 @@
+// KERNEL: GetPrivateProfileString and WritePrivateProfileString.
+#include "kernel/profile.h"
+#include "win16.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace win16::profile {
+
+namespace {
+
+std::string_view DefaultText(const char* defaultValue) {
+    std::string_view text = defaultValue != nullptr ? defaultValue : "";
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+int CopyNameList(LPCSTR section, LPSTR buffer, int size, LPCSTR file) {
+    std::optional<std::vector<std::string>> names;
+    try {
+        if (file != nullptr)
+            if (const auto path = ToUtf8(file))
+                names =
+                    ReadNames(section != nullptr ? std::optional<std::string_view>(section) : std::nullopt,
+                              *path, ProfileEnvironment::FromProcess());
+    } catch (const std::exception&) {
+        names.reset();
+    }
+    std::string list;
+    for (const std::string& name : names.value_or(std::vector<std::string>{})) {
+        list += name;
+        list += '\0';
+    }
+    const auto room = static_cast<std::size_t>(size);
+    if (room < 2) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    if (list.size() + 1 <= room) {
+        std::memcpy(buffer, list.data(), list.size());
+        buffer[list.size()] = '\0';
+        if (list.empty()) buffer[1] = '\0';
+        return static_cast<int>(list.size());
+    }
+    std::memcpy(buffer, list.data(), room - 2);
+    buffer[room - 2] = '\0';
+    buffer[room - 1] = '\0';
+    return size - 2;
+}
+
+} // namespace win16::profile
+
+namespace win16 {
+
+/***********************************************************************
+ *  GetPrivateProfileString
+ *
+ * Copies the value of `key` in `section` of the settings file `file` into `buffer`: at most
+ * size - 1 bytes and a NUL; returns the number of bytes copied. As on Windows: names match without
+ * regard to case (single-byte letters only, never a trail byte), blanks around names and values are
+ * ignored, one pair of quotes around the value is stripped, the first of duplicate sections or keys
+ * wins, and a missing file, section or key gives `defaultValue` (null is the empty text) without its
+ * trailing spaces. A file with a byte-order mark is read in its encoding.
+ * A null section lists every section name of the file, a null key every key of the section: each
+ * name followed by a NUL, the list by one more. A list that does not fit is cut, its last name
+ * truncated and followed by two NULs, and the result is then size - 2. A missing file or section
+ * gives the empty list and 0.
+ * Differs on purpose: a value that the active code page cannot represent gives the default rather
+ * than a substitute.
+ */
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size,
+                            LPCSTR file) {
+    if (buffer == nullptr || size <= 0) return 0;
+    if (section == nullptr || key == nullptr) return profile::CopyNameList(section, buffer, size, file);
+    std::optional<std::string> value;
+    try {
+        if (section != nullptr && key != nullptr && file != nullptr)
+            if (const auto path = ToUtf8(file))
+                value = profile::ReadValue(section, key, *path, profile::ProfileEnvironment::FromProcess());
+    } catch (const std::exception&) {
+        value.reset(); // out of memory: the default, as for a file that cannot be read
+    }
+    const std::string_view text = value ? std::string_view(*value) : profile::DefaultText(defaultValue);
+    const std::size_t copied = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
+    return static_cast<int>(copied);
+}
+
+/***********************************************************************
+ *  WritePrivateProfileString
+ *
+ * Sets key=value in `section` of the settings file `file`, creating the file (its folder must
+ * exist), the section and the key as needed; a null value removes the key and a null key removes
+ * the whole section; all three null drops the cache of parsed files. Every line that the write does
+ * not change stays byte for byte, including the file's encoding and line endings.
+ * Beyond Windows: the file is replaced atomically under a lock shared by all writers (a lock that
+ * another writer holds for over two seconds fails the write, as a full disk does); a section,
+ * key or value holding CR, LF or NUL, a section holding `]`, or a key that is empty, holds `=` or
+ * starts with `;` or `[` is refused (FALSE, nothing written), since it would change the file's
+ * structure. A file whose folder cannot be written is kept in the per-user store
+ * ($XDG_CONFIG_HOME/<program>/VirtualStore/<full path>, for the name the program gave with
+ * SetApplicationName), which reads then prefer. A file that is a symbolic link is written where it
+ * points; a device or a folder in the file's place is refused.
+ */
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+    try {
+        if (section == nullptr) {
+            if (key != nullptr || value != nullptr) return FALSE;
+            profile::DropCache();
+            return TRUE;
+        }
+        if (file == nullptr) return FALSE;
+        const auto path = ToUtf8(file);
+        if (!path) return FALSE;
+        profile::ProfileEdit edit{section, std::nullopt, std::nullopt};
+        if (key != nullptr) edit.key = key;
+        if (value != nullptr) edit.value = value;
+        return profile::WriteValue(edit, *path, profile::ProfileEnvironment::FromProcess()) ? TRUE : FALSE;
+    } catch (const std::exception&) {
+        return FALSE; // out of memory; the file was not replaced
+    }
+}
+
+} // namespace win16
