@@ -1,5 +1,6 @@
 // The cache of parsed files never gives old content: after an in-place rewrite of the same size,
 // a rename over the file, another process's write, or a removal, a read sees the file as it is.
+#include "kernel/profile_cache.h"
 #include "profile_test_files.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 #include <unistd.h>
 
 using namespace profile_test;
+using win16::profile::FileIdentity;
+using win16::profile::MayHaveChangedUnseen;
+using win16::profile::TimestampSlackNs;
 
 namespace {
 
@@ -101,6 +105,79 @@ TEST_F(ProfileCache, SeesItsOwnWritesAndFilesNextToIt) {
         ASSERT_EQ(Read("a", "k", file_), std::to_string(n));
         ASSERT_EQ(Read("a", "k", other), std::to_string(-n));
     }
+}
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kSecond = 1000 * kMs;
+
+TEST(ProfileCacheSlack, WholeSecondStampsGetTheCoarseSlack) {
+    struct {
+        std::int64_t modified, changed, slack;
+    } const cases[] = {
+        {100 * kSecond + 5, 100 * kSecond + 9, 50 * kMs}, // nanosecond stamps
+        {100 * kSecond, 100 * kSecond + 9, 50 * kMs},     // one fine stamp is enough to tell
+        {100 * kSecond + 7 * kMs, 100 * kSecond, 50 * kMs},
+        {100 * kSecond, 101 * kSecond, 2 * kSecond}, // whole seconds: FAT ticks in two
+        {0, 0, 2 * kSecond},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimestampSlackNs(c.modified, c.changed), c.slack) << c.modified << " " << c.changed;
+}
+
+TEST(ProfileCacheSlack, OnlyAFileOlderThanTheSlackIsTrustedByItsIdentity) {
+    const std::int64_t fine = 500 * kSecond + 123; // a stamp with nanoseconds
+    const std::int64_t whole = 500 * kSecond;      // a stamp of whole seconds
+    struct {
+        std::int64_t modified, changed, readAt;
+        bool suspect;
+    } const cases[] = {
+        {fine, fine, fine, true},            // read in the tick it was written
+        {fine, fine, fine + 50 * kMs, true}, // at the edge of the slack
+        {fine, fine, fine + 51 * kMs, false},
+        {fine - kSecond, fine, fine + 10 * kMs, true}, // the later of the two times counts
+        {whole, whole, whole + 1999 * kMs, true},      // coarse stamps: two seconds
+        {whole, whole, whole + 2001 * kMs, false},
+        {fine, fine, fine - kSecond, true}, // a stamp after the read (clock moved back)
+    };
+    for (const auto& c : cases) {
+        FileIdentity identity;
+        identity.modifiedNs = c.modified;
+        identity.changedNs = c.changed;
+        EXPECT_EQ(MayHaveChangedUnseen(identity, c.readAt), c.suspect)
+            << c.modified << " " << c.changed << " read at " << c.readAt;
+    }
+}
+
+// The cache is told it holds the file as it was a moment ago (a version with the same identity but
+// other bytes: what a rewrite within one tick of the file-time clock leaves behind).
+class ProfileCacheIdentity : public ProfileCache {
+protected:
+    void RememberStaleVersion(std::int64_t readAtNs) {
+        struct stat info {};
+        ASSERT_EQ(stat(file_.c_str(), &info), 0);
+        auto stale = std::make_shared<const win16::profile::ProfileDocument>(
+            win16::profile::ProfileDocument::Parse("[a]\nk=stale\n", win16::ActiveCodePage()));
+        win16::profile::Cache().Put(file_, win16::profile::IdentityOf(info), readAtNs, std::move(stale));
+    }
+    std::int64_t ChangedNs() {
+        struct stat info {};
+        EXPECT_EQ(stat(file_.c_str(), &info), 0);
+        return win16::profile::Nanoseconds(info.st_ctim);
+    }
+    void TearDown() override { win16::profile::Cache().Clear(); }
+};
+
+TEST_F(ProfileCacheIdentity, AFileWrittenInTheTickOfTheReadIsCheckedByItsBytes) {
+    WriteBytes(file_, "[a]\nk=fresh\n");
+    RememberStaleVersion(win16::profile::NowNs());
+    EXPECT_EQ(Read("a", "k", file_), "fresh");
+}
+
+TEST_F(ProfileCacheIdentity, AFileOlderThanTheSlackIsTakenFromTheCache) {
+    // The counterpart: without it the test above would also pass with a cache that is never used.
+    WriteBytes(file_, "[a]\nk=fresh\n");
+    RememberStaleVersion(ChangedNs() + 10 * kSecond);
+    EXPECT_EQ(Read("a", "k", file_), "stale");
 }
 
 } // namespace

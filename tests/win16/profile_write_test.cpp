@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace profile_test;
 
@@ -149,6 +150,7 @@ TEST_F(ProfileWrite, TheFolderMustExist) {
     EXPECT_FALSE(Write("a", "k", "v", dir_ / "missing" / "settings.ini"));
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
     EXPECT_FALSE(Write("a", "k", "v", dir_.path())); // a folder in the file's place
+    EXPECT_FALSE(fs::exists(dir_.path().string() + ".lock")) << "a lock file beside a folder";
     EXPECT_EQ(win16::WritePrivateProfileString("a", "k", "v", nullptr), win16::FALSE);
 }
 
@@ -223,16 +225,6 @@ TEST_F(ProfileWrite, AFileNameAtTheNameLimitCanBeWritten) {
     EXPECT_EQ(FolderNames(dir_.path()).size(), 2u);
 }
 
-TEST_F(ProfileWrite, ASymbolicLinkStaysALinkAndItsTargetChanges) {
-    const fs::path real = dir_ / "real.ini";
-    WriteBytes(real, "[a]\nk=1\n");
-    fs::create_symlink("real.ini", file_);
-    ASSERT_TRUE(Write("a", "k", "2", file_));
-    EXPECT_TRUE(fs::is_symlink(file_));
-    EXPECT_EQ(ReadBytes(real), "[a]\nk=2\n");
-    EXPECT_EQ(Read("a", "k", file_), "2");
-}
-
 TEST_F(ProfileWrite, WhatCannotBeReadIsNotReplaced) {
     // A FIFO in the file's place can be opened even by root, but is no settings file: neither a
     // read nor a write may hang on it, and the write must not put a file in its place.
@@ -246,6 +238,71 @@ TEST_F(ProfileWrite, AllNullsFlushTheCacheAndSucceed) {
     EXPECT_TRUE(Write(nullptr, nullptr, nullptr, file_));
     EXPECT_FALSE(Write(nullptr, "k", "v", file_));
     EXPECT_FALSE(fs::exists(file_));
+}
+
+// A settings file that is a symbolic link: the write goes where the link points, so the link
+// survives; what the link leads to must be a regular file or nothing yet (in an existing folder).
+struct LinkCase {
+    const char* rule;
+    const char* linkText;                   // relative to the scratch folder, or absolute
+    std::optional<std::string_view> before; // the target's bytes; nullopt: no target
+    bool written;
+    const char* target; // where the bytes must end up, relative to the scratch folder
+};
+
+const LinkCase kLinkCases[] = {
+    {"an existing target changes", "real.ini", "[a]\nk=1\n", true, "real.ini"},
+    {"a dangling link gets its target", "real.ini", std::nullopt, true, "real.ini"},
+    {"a dangling link into a subfolder", "sub/real.ini", std::nullopt, true, "sub/real.ini"},
+    {"a link to a link", "hop.ini", "[a]\nk=1\n", true, "real.ini"},
+    {"a link whose target's folder is missing", "missing/real.ini", std::nullopt, false, nullptr},
+    {"a link to a folder", "sub", std::nullopt, false, nullptr},
+    {"a link to itself", "settings.ini", std::nullopt, false, nullptr},
+};
+
+class ProfileLinks : public testing::TestWithParam<LinkCase> {
+protected:
+    ScratchDir dir_;
+    fs::path link_ = dir_ / "settings.ini";
+};
+
+TEST_P(ProfileLinks, WriteWhereTheLinkPointsOrNotAtAll) {
+    const LinkCase& c = GetParam();
+    fs::create_directory(dir_ / "sub");
+    fs::create_symlink("real.ini", dir_ / "hop.ini");
+    if (c.before) WriteBytes(dir_ / "real.ini", *c.before);
+    fs::create_symlink(c.linkText, link_);
+    const std::vector<std::string> namesBefore = FolderNames(dir_.path());
+
+    EXPECT_EQ(Write("a", "k", "2", link_), c.written);
+    EXPECT_TRUE(fs::is_symlink(link_)) << "the link was replaced";
+    EXPECT_EQ(fs::read_symlink(link_), c.linkText);
+    if (c.written) {
+        EXPECT_EQ(ReadBytes(dir_ / c.target), "[a]\nk=2\n");
+        EXPECT_EQ(Read("a", "k", link_), "2");
+        EXPECT_TRUE(fs::exists(fs::path(dir_ / c.target).string() + ".lock"))
+            << "the lock is beside the target";
+    } else {
+        EXPECT_EQ(FolderNames(dir_.path()), namesBefore) << "nothing is created beside it";
+        EXPECT_TRUE(FolderNames(dir_ / "sub").empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ProfileLinks, testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return "Case" + std::to_string(info.index + 1); });
+
+TEST(ProfileDevices, ADeviceInTheFilesPlaceIsRefusedWithNoLockBesideIt) {
+    ScratchDir dir;
+    const fs::path device = dir / "null";
+    // A device of our own, so that a wrong lock would land in the scratch folder, not in /dev.
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "this process may not make devices";
+    fs::create_symlink("null", dir / "settings.ini");
+    for (const fs::path& file : {device, dir / "settings.ini"}) {
+        EXPECT_FALSE(Write("a", "k", "v", file)) << file;
+        EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"null", "settings.ini"})) << file;
+    }
+    EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
 }
 
 } // namespace
