@@ -1,6 +1,7 @@
 // GetPrivateProfileString and WritePrivateProfileString on settings files of 10, 1 000 and
 // 100 000 sections: one read of a file not yet parsed, the six reads in a row that a drop makes
-// (which should cost about one), a read of a parsed file, and a write.
+// (which should cost about one), a read of a parsed file, and a write. And one section of 1 000 or
+// 100 000 keys (a 1 MB file): the list of its keys (a null key) against a read of one of them.
 #include "win16.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// One section of `keys` keys, about 10 bytes a line.
+std::string KeysText(int keys) {
+    std::string text = "[many]\n";
+    char line[32];
+    for (int n = 0; n < keys; ++n) {
+        std::snprintf(line, sizeof line, "k%06d=v\n", n);
+        text += line;
+    }
+    return text;
+}
 
 // Files shaped like the program's own: [RUNn] with a title and a program path, blank lines between.
 std::string SettingsText(int sections) {
@@ -41,6 +53,8 @@ public:
                 std::ofstream(file, std::ios::binary) << SettingsText(sections);
             }
         }
+        for (const int keys : {1000, 100000})
+            std::ofstream(Path("keys", keys), std::ios::binary) << KeysText(keys);
         // A settings file is normally older than the cache's time-stamp slack (2 s); younger files
         // are checked against their bytes at every read, which is not what is measured here.
         std::this_thread::sleep_for(std::chrono::milliseconds(2200));
@@ -129,10 +143,36 @@ void BM_Write(benchmark::State& state) {
     }
 }
 
+// Both parse the file first, as the first read of a file does.
+void BM_ListKeys(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    const std::string file = Files().Path("keys", keys);
+    std::string buffer(static_cast<std::size_t>(keys) * 10 + 16, '\0');
+    for (auto _ : state) {
+        FlushCache();
+        const int copied = win16::GetPrivateProfileString("many", nullptr, "", buffer.data(),
+                                                          static_cast<int>(buffer.size()), file.c_str());
+        if (copied != keys * 8) state.SkipWithError("the list is not the file's keys");
+    }
+}
+
+void BM_ReadOneOfManyKeys(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    const std::string file = Files().Path("keys", keys);
+    char buffer[256];
+    for (auto _ : state) {
+        FlushCache();
+        benchmark::DoNotOptimize(
+            win16::GetPrivateProfileString("many", "k000500", "", buffer, sizeof buffer, file.c_str()));
+    }
+}
+
 BENCHMARK(BM_ReadOnce)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SixReadsInARow)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadParsed)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Write)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListKeys)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOneOfManyKeys)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

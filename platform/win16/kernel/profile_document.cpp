@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace win16::profile {
 
@@ -344,7 +345,7 @@ std::optional<std::vector<std::string>> ProfileDocument::KeyNames(std::string_vi
     if (found == nullptr) return std::nullopt;
     const CodePage cp = TextCodePage();
     const std::string_view text = text_;
-    std::vector<std::string> folded;
+    std::unordered_set<std::string> folded; // every name listed so far, so each check is one lookup
     std::vector<std::string> names;
     for (std::size_t pos = found->bodyBegin; pos < found->end;) {
         const LineSpan line = LineAt(text, pos);
@@ -352,9 +353,7 @@ std::optional<std::vector<std::string>> ProfileDocument::KeyNames(std::string_vi
         pos = line.next;
         if (parsed.kind != LineKind::Entry || parsed.name.empty()) continue;
         // A later duplicate never matches a lookup, so it is not listed either.
-        std::string key = FoldName(parsed.name, cp);
-        if (std::find(folded.begin(), folded.end(), key) != folded.end()) continue;
-        folded.push_back(std::move(key));
+        if (!folded.insert(FoldName(parsed.name, cp)).second) continue;
         if (auto name = Outgoing(parsed.name)) names.push_back(*std::move(name));
     }
     return names;
