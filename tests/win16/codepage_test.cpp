@@ -1,4 +1,5 @@
 #include "kernel/codepage.h"
+#include "kernel/utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +7,24 @@ using namespace win16;
 
 namespace {
 
-TEST(CodePageChoice, EnvironmentOverridesTheLocale) {
-    EXPECT_EQ(ChooseCodePage("932", "UTF-8"), CodePage::ShiftJis);
-    EXPECT_EQ(ChooseCodePage("65001", "SHIFT_JIS"), CodePage::Utf8);
-    EXPECT_EQ(ChooseCodePage(nullptr, "SHIFT_JIS"), CodePage::ShiftJis);
-    EXPECT_EQ(ChooseCodePage(nullptr, "sjis"), CodePage::ShiftJis);
-    EXPECT_EQ(ChooseCodePage(nullptr, "WINDOWS-31J"), CodePage::ShiftJis);
-    EXPECT_EQ(ChooseCodePage(nullptr, "UTF-8"), CodePage::Utf8);
-    EXPECT_EQ(ChooseCodePage(nullptr, "ANSI_X3.4-1968"), CodePage::Utf8);
-    // An unknown override is ignored rather than guessed at.
-    EXPECT_EQ(ChooseCodePage("1252", "SJIS"), CodePage::ShiftJis);
+TEST(CodePageChoice, TheSwitchOverridesTheLocale) {
+    struct {
+        const char* env;
+        const char* codeset;
+        CodePage chosen;
+    } const cases[] = {
+        {"932", "UTF-8", CodePage::ShiftJis},
+        {"65001", "SHIFT_JIS", CodePage::Utf8},
+        {nullptr, "SHIFT_JIS", CodePage::ShiftJis},
+        {nullptr, "sjis", CodePage::ShiftJis},
+        {nullptr, "WINDOWS-31J", CodePage::ShiftJis},
+        {nullptr, "UTF-8", CodePage::Utf8},
+        {nullptr, "ANSI_X3.4-1968", CodePage::Utf8},
+        {"1252", "SJIS", CodePage::ShiftJis}, // an unknown override is ignored rather than guessed at
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseCodePage(c.env, c.codeset), c.chosen)
+            << (c.env ? c.env : "(none)") << " " << c.codeset;
 }
 
 TEST(CodePage, TheTestProcessHasTheCodePageItsTestAsksFor) {
@@ -50,6 +59,40 @@ TEST(Conversion, ATextThatCannotBeRepresentedIsAnErrorNotASubstitute) {
     EXPECT_FALSE(FromUtf8("\xC0\xAF", CodePage::Utf8));     // overlong '/'
     EXPECT_FALSE(FromUtf8("\xED\xA0\x80", CodePage::Utf8)); // a surrogate
     EXPECT_EQ(ToUtf8(std::string("a\0b", 3), CodePage::ShiftJis), std::string("a\0b", 3));
+}
+
+// UTF-16 code units (little-endian) and the WTF-8 they are kept as.
+TEST(Utf16, EveryCodeUnitSequenceComesBackAsItWas) {
+    using namespace std::string_literals;
+    struct {
+        const char* what;
+        std::string units; // little-endian
+        std::string wtf8;
+    } const cases[] = {
+        {"ASCII", "a\0=\0"s, "a="},
+        {"two bytes in UTF-8", "\xE9\0"s, "\xC3\xA9"},
+        {"three bytes", "\x68\x88"s, "\xE8\xA1\xA8"},                  // U+8868
+        {"a surrogate pair", "\x3D\xD8\x00\xDE"s, "\xF0\x9F\x98\x80"}, // U+1F600
+        {"a lone high surrogate", "\x3D\xD8"s + "a\0"s, "\xED\xA0\xBD"s + "a"},
+        {"a lone low surrogate", "\x00\xDE"s, "\xED\xB8\x80"},
+        {"pair order reversed", "\x00\xDE\x3D\xD8"s, "\xED\xB8\x80\xED\xA0\xBD"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeUtf16(c.units, ByteOrder::LittleEndian), c.wtf8) << c.what;
+        EXPECT_EQ(EncodeUtf16(c.wtf8, ByteOrder::LittleEndian), c.units) << c.what;
+        std::string swapped = c.units;
+        for (std::size_t i = 0; i + 1 < swapped.size(); i += 2)
+            std::swap(swapped[i], swapped[i + 1]);
+        EXPECT_EQ(DecodeUtf16(swapped, ByteOrder::BigEndian), c.wtf8) << c.what;
+        EXPECT_EQ(EncodeUtf16(c.wtf8, ByteOrder::BigEndian), swapped) << c.what;
+    }
+}
+
+TEST(Utf16, ABrokenUtf8ByteBecomesTheReplacementCharacter) {
+    using namespace std::string_literals;
+    EXPECT_EQ(EncodeUtf16("a\x80"s, ByteOrder::LittleEndian), "a\0\xFD\xFF"s);
+    EXPECT_EQ(EncodeUtf16("\xE8\xA1"s, ByteOrder::LittleEndian), "\xFD\xFF\xFD\xFF"s); // cut short
+    EXPECT_EQ(EncodeUtf16("\xF8"s, ByteOrder::BigEndian), "\xFF\xFD"s);
 }
 
 } // namespace
