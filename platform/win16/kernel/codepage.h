@@ -13,8 +13,8 @@ namespace win16 {
 enum class CodePage : UINT { Utf8 = 65001, ShiftJis = 932 };
 
 // Chosen once per process, on first use: the program's switch <NAME>_CODEPAGE (932 or 65001; see
-// application_name.h) if set, else Shift-JIS when the locale's codeset is Shift-JIS / Windows-31J,
-// else UTF-8.
+// application_name.h; a process that gave no name has no switch) if set, else Shift-JIS when the
+// locale's codeset is Shift-JIS / Windows-31J, else UTF-8.
 CodePage ActiveCodePage();
 
 // The choice above as a pure function, for the start-up and its tests. `env` is the switch's value or
