@@ -19,27 +19,31 @@ EditResult Apply(ProfileDocument& document, const ProfileEdit& edit) {
     return document.Set(edit.section, *edit.key, *edit.value);
 }
 
+// The file as reads see it: the store copy when there is one, else the file itself; null when it is
+// missing or cannot be read.
+std::shared_ptr<const ProfileDocument> ParsedFile(const fs::path& file, const ProfileEnvironment& env) {
+    const auto location = Locate(file, env);
+    if (!location) return nullptr;
+    Lookup found = Cache().Get(location->target);
+    if (found.status == ReadStatus::Missing && location->seed) found = Cache().Get(*location->seed);
+    return found.document;
+}
+
 } // namespace
 
 std::optional<std::string> ReadValue(std::string_view section, std::string_view key, const fs::path& file,
                                      const ProfileEnvironment& env) {
-    const auto location = Locate(file, env);
-    if (!location) return std::nullopt;
-    Lookup found = Cache().Get(location->target);
-    if (found.status == ReadStatus::Missing && location->seed) found = Cache().Get(*location->seed);
-    if (!found.document) return std::nullopt;
-    return found.document->Find(section, key);
+    const auto document = ParsedFile(file, env);
+    if (!document) return std::nullopt;
+    return document->Find(section, key);
 }
 
 std::optional<std::vector<std::string>> ReadNames(std::optional<std::string_view> section,
                                                   const fs::path& file, const ProfileEnvironment& env) {
-    const auto location = Locate(file, env);
-    if (!location) return std::nullopt;
-    Lookup found = Cache().Get(location->target);
-    if (found.status == ReadStatus::Missing && location->seed) found = Cache().Get(*location->seed);
-    if (!found.document) return std::nullopt;
-    if (!section) return found.document->SectionNames();
-    return found.document->KeyNames(*section);
+    const auto document = ParsedFile(file, env);
+    if (!document) return std::nullopt;
+    if (!section) return document->SectionNames();
+    return document->KeyNames(*section);
 }
 
 bool WriteValue(const ProfileEdit& edit, const fs::path& file, const ProfileEnvironment& env) {
