@@ -1,4 +1,5 @@
 // ShellExecute starting real programs: the helper writes down what it received.
+#include "shell/child_reaper.h"
 #include "shell_test_support.h"
 #include "win16.h"
 
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(ShellExecute, ParameterLine,
 
 // ---- the detached child -----------------------------------------------------------------------------
 
-TEST_F(ShellExecuteTest, ChildIsDetachedAndNeverAZombie) {
+TEST_F(ShellExecuteTest, ChildIsDetachedAndReapedOnceItEnds) {
     // Descriptors without close-on-exec must still stay behind.
     const int extra = open("/dev/null", O_RDONLY);
     int pipeEnds[2];
@@ -94,9 +95,7 @@ TEST_F(ShellExecuteTest, ChildIsDetachedAndNeverAZombie) {
     const std::set<pid_t> before = shell_test::ChildProcesses();
 
     const UINT result = run(helper, "x", "");
-    const std::set<pid_t> right_after = shell_test::ChildProcesses();
     const Record r = waitForRecord();
-    const std::set<pid_t> later = shell_test::ChildProcesses();
     close(extra);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
@@ -108,9 +107,12 @@ TEST_F(ShellExecuteTest, ChildIsDetachedAndNeverAZombie) {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(r.cwd, cwd); // no folder given: ours
-    // Neither the middle process nor the program is a child of ours, running or zombie.
-    EXPECT_EQ(right_after, before);
-    EXPECT_EQ(later, before);
+    // The helper ends after its record; what the event loop calls then leaves no zombie (children
+    // of earlier tests may go too).
+    EXPECT_TRUE(testing_support::WaitFor([&] {
+        win16::ReapEndedChildren();
+        return std::ranges::includes(before, shell_test::ChildProcesses());
+    }));
 }
 
 // grep started straight from a desktop entry shows what the exec handed over; a shell in between
@@ -180,8 +182,8 @@ TEST_F(ShellExecuteTest, OnlyTheOpenVerbIsKnown) {
 // ---- errors -----------------------------------------------------------------------------------------
 
 struct ErrorCase {
-    const char* file; // '@' is the test's folder; "HELPER" the helper
-    const char* parameters;
+    const char* file;       // '@' is the test's folder; "HELPER" the helper
+    const char* parameters; // "HUGE" is a line longer than the system takes for one argument
     const char* directory;
     UINT expected;
 };
@@ -196,8 +198,12 @@ TEST_P(ShellExecuteError, IsReportedAndNothingStarts) {
                           "ELF?garbage",
                           0755);
     shell_test::WriteFile(folder / "no-interpreter", "#!/nonexistent/zarvo-interpreter\n", 0755);
+    shell_test::WriteFile(folder / "no-hash-bang", inFolder("touch @/by-shell\n", folder.path()), 0755);
     const std::string file = c.file == std::string_view("HELPER") ? helper : inFolder(c.file, folder.path());
-    EXPECT_EQ(run(file, c.parameters, inFolder(c.directory, folder.path())), c.expected) << c.file;
+    const std::string parameters =
+        c.parameters == std::string_view("HUGE") ? std::string(256 * 1024, 'x') : c.parameters;
+    EXPECT_EQ(run(file, parameters, inFolder(c.directory, folder.path())), c.expected) << c.file;
+    EXPECT_FALSE(shell_test::Exists(folder / "by-shell"));
     EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
 }
 
@@ -210,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"HELPER", "", "@/plain-file", 3},
                     // the exec's own errno comes back through the report pipe
                     ErrorCase{"@/garbage", "", "", 11}, ErrorCase{"@/no-interpreter", "", "", 2},
+                    ErrorCase{"@/no-hash-bang", "", "", 11}, ErrorCase{"HELPER", "HUGE", "", 8},
                     // texts that are not in the code page (UTF-8 here) are refused
                     ErrorCase{"HELPER", "bad \xff byte", "", 2}, ErrorCase{"@/\xc3(", "", "", 2},
                     ErrorCase{"HELPER", "", "@/\xe2\x82", 3}));

@@ -56,8 +56,7 @@ UINT failureCode(const SpawnResult& result) {
     switch (result.step) {
     case SpawnStep::Started:
         return kStarted;
-    case SpawnStep::Fork:
-    case SpawnStep::Input:
+    case SpawnStep::Setup:
         return SE_ERR_NOMEM;
     case SpawnStep::Folder:
         return e == EACCES ? SE_ERR_ACCESSDENIED : SE_ERR_PNF;
