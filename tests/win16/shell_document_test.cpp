@@ -137,6 +137,27 @@ TEST_F(FakeDesktop, DesktopEntryOfAnotherTypeIsADocument) {
     EXPECT_EQ(open(folder / "docs/site.desktop", "", ""), 31u);
 }
 
+// An xdg-mime that takes its time over each question (0.3 s for the type, 0.9 s for the program):
+// each answer alone would come in time, both together would not.
+TEST(FindAssociation, BothQuestionsShareOneSecond) {
+    const shell_test::TempFolder folder;
+    shell_test::ScopedEnvironment environment;
+    shell_test::WriteFile(folder / "xdg-mime",
+                          "#!/bin/sh\n"
+                          "echo \"$2\" >> \"$0.asked\"\n"
+                          "case $2 in\n"
+                          "filetype) sleep 0.3; echo text/plain ;;\n"
+                          "default) sleep 0.9; echo viewer.desktop ;;\n"
+                          "esac\n",
+                          0755);
+    environment.Set("PATH", folder.path() + ":/usr/bin:/bin");
+    shell_test::WriteFile(folder / "notes.txt", "some notes\n");
+    const auto found = FindAssociation(folder / "notes.txt");
+    EXPECT_EQ(shell_test::ReadFile(folder / "xdg-mime.asked"), "filetype\ndefault\n");
+    EXPECT_EQ(found.mimeType, "text/plain");
+    EXPECT_EQ(found.result, Association::Unknown);
+}
+
 TEST(FileUrl, EncodesEverythingButPlainCharacters) {
     EXPECT_EQ(win16::FileUrl("/home/user/a-b_c.d~e"), "file:///home/user/a-b_c.d~e");
     EXPECT_EQ(win16::FileUrl("/a b/c%d#e?f;g&h'\"\\"), "file:///a%20b/c%25d%23e%3Ff%3Bg%26h%27%22%5C");
