@@ -87,7 +87,10 @@ TEST_F(FakeDesktop, AssociationIsFoundOnlyWhenTheTypeHasAnApplication) {
 TEST_F(FakeDesktop, WithoutXdgMimeNothingIsAssociated) {
     environment.Set("PATH", folder / "home");
     EXPECT_EQ(FindAssociation(folder / "probe.txt").result, Association::NoTool);
+    const shell_test::CapturedStderr journal;
     EXPECT_EQ(open(folder / "probe.txt", "", ""), 31u);
+    EXPECT_EQ(journal.Text(), shell_test::ProgramName() + ": cannot open \"" + (folder / "probe.txt") +
+                                  "\": it is a document, and xdg-open is not installed to open it\n");
 }
 
 TEST_F(FakeDesktop, DocumentOpensWithItsApplication) {
@@ -124,7 +127,10 @@ TEST_F(FakeDesktop, DocumentThatNothingOpensIsNoAssociation) {
     associate("image/png");
     shell_test::WriteFile(folder / "docs/notes.txt", "some notes\n");
     shell_test::WriteFile(folder / "docs/Makefile.EXE", "all:\n"); // no execute bit: a document
+    const shell_test::CapturedStderr journal;
     EXPECT_EQ(open(folder / "docs/notes.txt", "", ""), 31u);
+    EXPECT_EQ(journal.Text(), shell_test::ProgramName() + ": cannot open \"" + (folder / "docs/notes.txt") +
+                                  "\": no program is associated with its type \"text/plain\"\n");
     EXPECT_EQ(open("Makefile.EXE", "", folder / "docs"), 31u);
     EXPECT_EQ(open(folder / "docs", "", ""), 31u);
     EXPECT_TRUE(shell_test::StaysUnrecorded(record));

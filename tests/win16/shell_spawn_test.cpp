@@ -74,8 +74,11 @@ TEST(SpawnDetached, StartsInANewSessionAndIsReapedOnceItEnds) {
     const std::string proc = "/proc/" + std::to_string(result.pid);
     EXPECT_EQ(std::filesystem::read_symlink(proc + "/cwd").string(), folder.path());
     using namespace std::string_literals;
-    EXPECT_EQ(shell_test::ReadFile(proc + "/cmdline"),
-              "sh\0-c\0while [ ! -e go ]; do sleep 0.02; done\0zero\0two words\0\0"s);
+    const std::string arguments = "sh\0-c\0while [ ! -e go ]; do sleep 0.02; done\0zero\0two words\0\0"s;
+    // The exec has happened when the start returns; the new program's arguments show a moment later.
+    EXPECT_TRUE(testing_support::WaitFor([&] {
+        return shell_test::ReadFile(proc + "/cmdline") == arguments;
+    })) << shell_test::ReadFile(proc + "/cmdline");
     EXPECT_TRUE(shell_test::ChildProcesses().contains(result.pid));
 
     shell_test::WriteFile(folder / "go", "");
