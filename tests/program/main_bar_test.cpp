@@ -186,7 +186,7 @@ TEST_F(MainBar, AStoredPositionShowingNoButtonOnAnyScreenGivesTheCorner) {
     // The primary screen, a smaller one to its right and one to its left, above the primary's top.
     const std::vector<win16::RECT> three{{0, 0, 1024, 768}, {1024, 0, 1824, 600}, {-640, -100, 0, 380}};
     const ScreensCase cases[] = {
-        {one, "[CONFIG]\nTOP=100\nLEFT=1100\n", -3, -26},    // a monitor unplugged since
+        {one, "[CONFIG]\nTOP=100\nLEFT=1100\n", -3, -26},     // a monitor unplugged since
         {three, "[CONFIG]\nTOP=100\nLEFT=1100\n", 1100, 100}, // on the second screen
         {three, "[CONFIG]\nTOP=700\nLEFT=1100\n", -3, -26},   // below the second, beside the first
         {three, "[CONFIG]\nTOP=100\nLEFT=1900\n", -3, -26},   // right of every screen

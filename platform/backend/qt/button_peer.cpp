@@ -73,7 +73,7 @@ void ButtonPeer::paintEvent(QPaintEvent* event) {
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
-    const QPixmap picture = glyph();
+    const QPixmap picture = SharpAtRatio(glyph(), devicePixelRatioF());
     const QString caption = text();
     const QSize captionSize = caption.isEmpty() ? QSize() : fontMetrics().size(Qt::TextShowMnemonic, caption);
     GlyphLayout layout =
