@@ -29,7 +29,7 @@ TEST_F(DropFromFileManager, TheFirstLinkStartsItsProgramWithTheDroppedFileInTheF
     ASSERT_TRUE(icon) << "no file icon in pcmanfm's window";
     files.Drag(*icon, {100, 18}); // the middle of the bar
 
-    const WindowGeometry dialog = WaitForCentredDialog("連動起動", 196, 124);
+    const WindowGeometry dialog = WaitForCentredDialog("連動起動", LinkedSize);
     ASSERT_FALSE(HasFailure());
     ClickAt(dialog, 80, 12); // button1, which shows the first link's title
     EXPECT_EQ(WaitForLaunch(), "argc=1\narg=" + file.string() + "\x1e\ncwd=" + source.string() + "\n");
