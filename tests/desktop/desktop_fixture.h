@@ -70,7 +70,6 @@ protected:
         ASSERT_FALSE(barWindow_.empty()) << "the bar's window did not come up\n" << bar_->Said();
         const WindowGeometry at = bar_->WaitAt(*session_, barWindow_, x, y, Scale());
         ASSERT_TRUE(BarProgram::IsAt(at, x, y, Scale())) << at.report << session_->State() << bar_->Said();
-        barAt_ = at;
     }
     void StartBar() { StartBarAt(0, 0); }
 
@@ -121,7 +120,13 @@ protected:
         ClickAt(window, left + width / 2, top + height / 2);
     }
     // The bar's buttons: 0 is the settings button, 1 to 4 the launcher buttons.
-    void ClickBarButton(int n) const { ClickControl(barAt_, 37 * n, 0, 37, 36); }
+    void ClickBarButton(int n) const { ClickControl(session_->Geometry(barWindow_), 37 * n, 0, 37, 36); }
+
+    // The window that has the keyboard, as xdotool names windows (in decimal).
+    std::string ActiveWindow() const {
+        const std::string active = session_->Run({"xdotool", "getactivewindow"}).out;
+        return active.substr(0, active.find('\n'));
+    }
 
     // The settings menu once it shows, after a click on the settings button or the Enter key.
     WindowGeometry WaitForMenu() const {
@@ -204,7 +209,6 @@ protected:
     std::unique_ptr<XSession> session_; // declared before the bar, so that it stops after it
     std::unique_ptr<BarProgram> bar_;
     std::string barWindow_;
-    WindowGeometry barAt_;
 };
 
 } // namespace desktop_testing

@@ -118,9 +118,12 @@ public:
         return g;
     }
 
-    // A click of the left button at a point of the screen.
+    // A click of the left button at a point of the screen, the pointer coming from a pixel beside it
+    // as a hand's does: a click where the pointer already rests gives the window no motion before
+    // the press.
     void Click(int x, int y) const {
-        Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+        Run({"xdotool", "mousemove", "--sync", std::to_string(x + 1), std::to_string(y), "sleep", "0.05",
+             "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
     }
 
     // A drag with the left button, in steps, as a hand moves a window by its caption.
