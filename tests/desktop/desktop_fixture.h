@@ -39,6 +39,28 @@ inline constexpr Size EntrySize{346, 183};
 inline constexpr Size GeneralSize{387, 186};
 inline constexpr Size LinkedSize{196, 124};
 
+// The linked-launch dialog's buttons: left, top, width, height.
+struct Control {
+    int left, top, width, height;
+};
+inline constexpr Control LinkButton1{0, 0, 161, 25};
+inline constexpr Control LinkButton2{0, 25, 161, 25};
+inline constexpr Control LinkButton3{0, 50, 161, 25};
+inline constexpr Control AssociatedButton{0, 75, 161, 25};
+inline constexpr Control EditorButton{0, 100, 161, 25};
+inline constexpr Control LinkSettings2{160, 25, 36, 25};
+inline constexpr Control StopButton{160, 75, 36, 50};
+// The general settings dialog's.
+inline constexpr Control PositionBox{8, 24, 225, 17};
+inline constexpr Control OnTopBox{8, 56, 241, 17};
+inline constexpr Control EditorBox{8, 120, 289, 26};
+inline constexpr Control GeneralOk{300, 16, 77, 27};
+// The entry settings dialog's.
+inline constexpr Control EntryTitle{128, 32, 193, 26};
+inline constexpr Control EntryFile{128, 72, 193, 26};
+inline constexpr Control EntryBrowse{256, 104, 65, 25};
+inline constexpr Control EntryOk{12, 144, 77, 27};
+
 class DesktopTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -118,6 +140,13 @@ protected:
     // A click in the middle of a control at `left`, `top` of `width` × `height`.
     void ClickControl(const WindowGeometry& window, int left, int top, int width, int height) const {
         ClickAt(window, left + width / 2, top + height / 2);
+    }
+    void Click(const WindowGeometry& window, Control control) const {
+        ClickControl(window, control.left, control.top, control.width, control.height);
+    }
+    // A check box is ticked or cleared at its box, at the left of its text.
+    void Toggle(const WindowGeometry& window, Control box) const {
+        ClickAt(window, box.left + 7, box.top + box.height / 2);
     }
     // The bar's buttons: 0 is the settings button, 1 to 4 the launcher buttons.
     void ClickBarButton(int n) const { ClickControl(session_->Geometry(barWindow_), 37 * n, 0, 37, 36); }

@@ -8,18 +8,7 @@
 namespace desktop_testing {
 namespace {
 
-// The entry settings dialog's controls: left, top, width, height.
-constexpr std::array<int, 4> EntryTitleBox{128, 32, 193, 26};
-constexpr std::array<int, 4> EntryFileBox{128, 72, 193, 26};
-constexpr std::array<int, 4> EntryBrowse{256, 104, 65, 25};
-constexpr std::array<int, 4> EntryOk{12, 144, 77, 27};
-
-class LauncherEntry : public DesktopTest {
-protected:
-    void Click(const WindowGeometry& dialog, const std::array<int, 4>& control) const {
-        ClickControl(dialog, control[0], control[1], control[2], control[3]);
-    }
-};
+using LauncherEntry = DesktopTest;
 
 TEST_F(LauncherEntry, SlotOneTypedInItsDialogIsStoredAndStartsItsProgram) {
     ASSERT_NO_FATAL_FAILURE(StartBar());
@@ -32,9 +21,9 @@ TEST_F(LauncherEntry, SlotOneTypedInItsDialogIsStoredAndStartsItsProgram) {
 
     const WindowGeometry dialog = WaitForCentredDialog("ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定", EntrySize);
     ASSERT_FALSE(HasFailure());
-    Click(dialog, EntryTitleBox);
+    Click(dialog, EntryTitle);
     Retype("Recorder One");
-    Click(dialog, EntryFileBox);
+    Click(dialog, EntryFile);
     Retype(Helper().string());
     session_->Keys({"Return"}); // presses OK
 
@@ -51,7 +40,7 @@ TEST_F(LauncherEntry, SlotTwoBrowsedWithTheFileDialogTakesTheFilesNameAsItsTitle
     FromMenu(MenuItem::Launcher2);
     const WindowGeometry dialog = WaitForCentredDialog("ﾗﾝﾁｬｰﾎﾞﾀﾝ2設定", EntrySize);
     ASSERT_FALSE(HasFailure());
-    Click(dialog, EntryTitleBox);
+    Click(dialog, EntryTitle);
     Retype("typed, then replaced");
 
     // The real file dialog, with its own default title; its file name box has the focus. The helper
