@@ -77,6 +77,12 @@ protected:
         ASSERT_TRUE(session_->Ready()) << session_->Problem();
     }
 
+    void TearDown() override {
+        if (!bar_) return;
+        bar_->Stop();
+        EXPECT_EQ(bar_->SanitizerReports(), "") << "the bar's sanitizer reported";
+    }
+
     // What a fixture of high-resolution or several screens changes.
     virtual qt_testing::ScreenLayout Layout() const { return {}; }
     virtual int Scale() const { return 1; }

@@ -6,6 +6,7 @@
 #include "file_helpers.h"
 #include "x_session.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,6 +44,13 @@ public:
         errors_ = Fd(open(said().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
         more.push_back("QT_QPA_PLATFORM=xcb");
         more.push_back("ZARVO_CODEPAGE=65001");
+        // A sanitizer build's reports go to files of the bar's folder, for the test to show; ahead
+        // of the test's own options, which the session passes on after these.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            const char* given = std::getenv(name);
+            more.push_back(std::string(name) + "=" + (given != nullptr ? std::string(given) + ":" : "") +
+                           "log_path=" + (folder_ / "sanitizer").string());
+        }
         process_ = std::make_unique<ChildProcess>(std::vector<std::string>{Program().string()},
                                                   session.Environment(UserEnvironment(std::move(more))), -1,
                                                   errors_.get());
@@ -81,6 +89,14 @@ public:
     void Stop() { process_.reset(); }
     bool Running() { return process_ && process_->Running(); }
     std::string Said() const { return testing_support::ReadBytes(said()); }
+    // What a sanitizer build of the bar reported (sanitizer.<pid> files); empty when all was clean.
+    std::string SanitizerReports() const {
+        std::string reports;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            if (entry.path().filename().string().starts_with("sanitizer"))
+                reports += entry.path().string() + ":\n" + testing_support::ReadBytes(entry.path());
+        return reports;
+    }
 
 private:
     std::filesystem::path said() const { return folder_ / "stderr.txt"; }
