@@ -16,6 +16,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -201,6 +202,17 @@ protected:
     void Retype(const std::string& text) const {
         session_->Keys({"ctrl+a", "BackSpace"});
         if (!text.empty()) session_->Type(text);
+    }
+
+    // Types into the entry settings dialog's boxes: the title (when given) and the file.
+    void TypeEntry(const WindowGeometry& entry, const std::optional<std::string>& title,
+                   const std::string& file) const {
+        if (title) {
+            Click(entry, EntryTitle);
+            Retype(*title);
+        }
+        Click(entry, EntryFile);
+        Retype(file);
     }
 
     std::string Setting(const char* section, const char* key) const {

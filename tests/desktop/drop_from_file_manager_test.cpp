@@ -87,10 +87,7 @@ TEST_F(EveryButton, OfTheLinkedLaunchDialogDoesItsPart) {
     Click(dialog, LinkSettings2);
     const WindowGeometry entry = WaitForCentredDialog("連動ｱﾌﾟﾘｹｰｼｮﾝ設定", EntrySize);
     ASSERT_FALSE(HasFailure());
-    Click(entry, EntryTitle);
-    Retype("Second");
-    Click(entry, EntryFile);
-    Retype(Helper().string());
+    TypeEntry(entry, "Second", Helper().string());
     Click(entry, EntryOk);
     EXPECT_TRUE(WaitForSetting(".txt", "File2", Helper().string())) << SettingsText();
     EXPECT_EQ(Setting(".txt", "Title2"), "Second");

@@ -43,8 +43,7 @@ TEST_F(GeneralSettings, AStoredPlaceSlotEditorAndLinksAreBackAfterARestart) {
     FromMenu(MenuItem::Launcher4);
     const WindowGeometry entry = WaitForCentredDialog("ﾗﾝﾁｬｰﾎﾞﾀﾝ4設定", EntrySize);
     ASSERT_FALSE(HasFailure());
-    Click(entry, EntryFile);
-    Retype(Helper().string());
+    TypeEntry(entry, std::nullopt, Helper().string());
     Click(entry, EntryOk);
     ASSERT_TRUE(WaitForSetting("RUN4", "File", Helper().string())) << SettingsText();
 

@@ -81,8 +81,7 @@ TEST_P(HighResolution, WindowsAreTwiceTheSizeAndClicksDropsAndPlacesKeepTheBarsP
 
     const WindowGeometry entry = WaitForCentredDialog("ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定", EntrySize);
     ASSERT_FALSE(HasFailure());
-    Click(entry, EntryFile);
-    Retype(Helper().string());
+    TypeEntry(entry, std::nullopt, Helper().string());
     Click(entry, EntryOk);
     EXPECT_TRUE(WaitForSetting("RUN1", "File", Helper().string())) << SettingsText();
     ClickBarButton(1);

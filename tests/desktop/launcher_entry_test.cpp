@@ -21,10 +21,7 @@ TEST_F(LauncherEntry, SlotOneTypedInItsDialogIsStoredAndStartsItsProgram) {
 
     const WindowGeometry dialog = WaitForCentredDialog("ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定", EntrySize);
     ASSERT_FALSE(HasFailure());
-    Click(dialog, EntryTitle);
-    Retype("Recorder One");
-    Click(dialog, EntryFile);
-    Retype(Helper().string());
+    TypeEntry(dialog, "Recorder One", Helper().string());
     session_->Keys({"Return"}); // presses OK
 
     EXPECT_TRUE(WaitForSetting("RUN1", "File", Helper().string())) << SettingsText();
