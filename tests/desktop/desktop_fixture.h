@@ -49,7 +49,9 @@ inline constexpr Control LinkButton2{0, 25, 161, 25};
 inline constexpr Control LinkButton3{0, 50, 161, 25};
 inline constexpr Control AssociatedButton{0, 75, 161, 25};
 inline constexpr Control EditorButton{0, 100, 161, 25};
+inline constexpr Control LinkSettings1{160, 0, 36, 25};
 inline constexpr Control LinkSettings2{160, 25, 36, 25};
+inline constexpr Control LinkSettings3{160, 50, 36, 25};
 inline constexpr Control StopButton{160, 75, 36, 50};
 // The general settings dialog's.
 inline constexpr Control PositionBox{8, 24, 225, 17};
@@ -61,6 +63,7 @@ inline constexpr Control EntryTitle{128, 32, 193, 26};
 inline constexpr Control EntryFile{128, 72, 193, 26};
 inline constexpr Control EntryBrowse{256, 104, 65, 25};
 inline constexpr Control EntryOk{12, 144, 77, 27};
+inline constexpr Control EntryCancel{100, 144, 77, 27};
 
 class DesktopTest : public testing::Test {
 protected:

@@ -97,8 +97,8 @@ TEST_F(EveryButton, OfTheLinkedLaunchDialogDoesItsPart) {
     ExpectLaunchOfTheFile(4, "link 2");
     WaitHidden(dialog, "the dialog after link 2");
 
-    // A link with a title and no program says so in front of the dialog, which stays; Esc and 中止
-    // close it without starting anything.
+    // A link with a title and no program says so in front of the dialog, which stays; its settings
+    // button gives it the program, under the title it has.
     dialog = DropOnBar();
     Click(dialog, LinkButton3);
     const std::string box = session_->WaitForWindow("zarvowin");
@@ -106,6 +106,26 @@ TEST_F(EveryButton, OfTheLinkedLaunchDialogDoesItsPart) {
     session_->Keys({"Return"});
     EXPECT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(box); })) << "the box stayed";
     EXPECT_TRUE(session_->IsVisible(dialog.window)) << "the dialog went with the box";
+    Click(dialog, LinkSettings3);
+    const WindowGeometry third = WaitForWindowSized("連動ｱﾌﾟﾘｹｰｼｮﾝ設定", EntrySize);
+    TypeEntry(third, std::nullopt, Helper().string());
+    Click(third, EntryOk);
+    EXPECT_TRUE(WaitForSetting(".txt", "File3", Helper().string())) << SettingsText();
+    EXPECT_EQ(Setting(".txt", "Title3"), "No program");
+    WaitHidden(third, "the entry dialog after OK");
+    Click(dialog, LinkButton3);
+    ExpectLaunchOfTheFile(5, "link 3");
+    WaitHidden(dialog, "the dialog after link 3");
+
+    // The settings of link 1 left with キャンセル change nothing; Esc and 中止 close the dialog
+    // without starting anything.
+    const std::string stored = SettingsText();
+    dialog = DropOnBar();
+    Click(dialog, LinkSettings1);
+    const WindowGeometry first = WaitForWindowSized("連動ｱﾌﾟﾘｹｰｼｮﾝ設定", EntrySize);
+    Click(first, EntryCancel);
+    WaitHidden(first, "the entry dialog after キャンセル");
+    EXPECT_EQ(SettingsText(), stored);
     EXPECT_TRUE(testing_support::WaitFor([&] { return ActiveWindow() == dialog.window; }));
     session_->Keys({"Escape"});
     WaitHidden(dialog, "the dialog after Esc");
@@ -113,9 +133,9 @@ TEST_F(EveryButton, OfTheLinkedLaunchDialogDoesItsPart) {
     dialog = DropOnBar();
     Click(dialog, StopButton);
     WaitHidden(dialog, "the dialog after 中止");
-    // Nothing started since link 2: a launch would long be written down by the time the dialog
+    // Nothing started since link 3: a launch would long be written down by the time the dialog
     // has gone twice more.
-    EXPECT_EQ(Launches(), 4u);
+    EXPECT_EQ(Launches(), 5u);
 }
 
 } // namespace
