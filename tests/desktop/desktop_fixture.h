@@ -108,6 +108,9 @@ protected:
     // Ends the bar and starts it again, expecting it at `x`, `y`.
     void RestartBarAt(int x, int y) {
         bar_->Stop();
+        // The server drops the ended bar's window on its own time; the new one is not to be mixed up
+        // with it.
+        ASSERT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(barWindow_); }));
         StartBarAt(x, y);
     }
 
