@@ -131,7 +131,9 @@ TEST_F(QtControls, AGlyphChangedAfterShowingIsShownAtOnce) {
 
 // ---- keys and clicks -------------------------------------------------------------------------------
 
-TEST_F(QtControls, EnterClicksTheFocusedButtonElseTheDefaultOneAndEscTheCancelOne) {
+// Which button a key presses is the class library's rule (tests/vcl); here the keys must reach the
+// form from whichever widget has the focus, and the form must know which control that is.
+TEST_F(QtControls, EnterAndEscReachTheFormFromTheFocusedWidget) {
     auto* defaultButton = Add<TButton>(10, 10, 80, 25);
     auto* cancelButton = Add<TButton>(100, 10, 80, 25);
     auto* otherButton = Add<TButton>(190, 10, 80, 25);
@@ -152,9 +154,10 @@ TEST_F(QtControls, EnterClicksTheFocusedButtonElseTheDefaultOneAndEscTheCancelOn
         const char* clicked;
     };
     const Case cases[] = {
-        {otherButton, Qt::Key_Return, "other"}, {edit, Qt::Key_Return, "default"},
-        {edit, Qt::Key_Enter, "default"},       {cancelButton, Qt::Key_Return, "cancel"},
-        {edit, Qt::Key_Escape, "cancel"},       {otherButton, Qt::Key_Escape, "cancel"},
+        {otherButton, Qt::Key_Return, "other"},
+        {edit, Qt::Key_Return, "default"},
+        {edit, Qt::Key_Enter, "default"},
+        {otherButton, Qt::Key_Escape, "cancel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.focused->Name() << " " << c.key);
@@ -164,14 +167,6 @@ TEST_F(QtControls, EnterClicksTheFocusedButtonElseTheDefaultOneAndEscTheCancelOn
         Press(c.key);
         EXPECT_EQ(clicks, std::vector<std::string>{c.clicked});
     }
-
-    // A disabled default button is not pressed.
-    clicks.clear();
-    defaultButton->SetEnabled(false);
-    EXPECT_FALSE(widget(*defaultButton)->isEnabled());
-    widget(*edit)->setFocus();
-    Press(Qt::Key_Return);
-    EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(QtControls, ACheckBoxClickGoesThroughTheModelWhichTogglesItOnce) {
