@@ -15,7 +15,7 @@ class ShellExecuteCp932 : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(win16::GetACP(), 932u);
-        environment.set("ZARVO_RECORD", record);
+        environment.Set("ZARVO_RECORD", record);
     }
 
     static UINT run(const std::string& file, const std::string& parameters, const std::string& directory) {
@@ -39,6 +39,15 @@ TEST_F(ShellExecuteCp932, TextsArriveAsUtf8) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->args, Args{"表ソ \\ x.txt"});
     EXPECT_EQ(r->cwd, folder / "テスト");
+}
+
+// The journal is UTF-8 whatever the program's code page: the file is named as the system knows it.
+TEST_F(ShellExecuteCp932, RefusalNamesTheFileInUtf8) {
+    shell_test::WriteFile(folder / "記録.sh", "echo hello\n", 0755);
+    const shell_test::CapturedStderr journal;
+    EXPECT_EQ(run(folder.path() + "/\x8b\x4c\x98\x5e.sh", "", ""), 11u);
+    EXPECT_EQ(journal.Text(), shell_test::ProgramName() + ": cannot open \"" + (folder / "記録.sh") +
+                                  "\": the file is not a program and has no #! line (ENOEXEC)\n");
 }
 
 struct BadText {
