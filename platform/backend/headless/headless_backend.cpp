@@ -1,12 +1,12 @@
 #include "headless_backend.h"
 
-#include "buttons.h"
 #include "dialog_keys.h"
 #include "dialogs.h"
 #include "forms.h"
 #include "menus.h"
 #include "shell/child_reaper.h"
 #include "shell/drop.h"
+#include "stdctrls.h"
 #include "user/window.h"
 
 #include <algorithm>
