@@ -1,7 +1,9 @@
 // SHELL: ExtractIcon, which tells the kind of a file by its contents and takes its icon out.
 #include "kernel/codepage.h"
+#include "kernel/unique_fd.h"
 #include "shell/desktop_entry.h"
 #include "shell/elf_icons.h"
+#include "shell/gzip_inflate.h"
 #include "shell/ico_format.h"
 #include "shell/icon_theme.h"
 #include "shell/icons.h"
@@ -14,7 +16,6 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace win16 {
@@ -33,15 +34,15 @@ class MappedFile {
 public:
     static std::optional<MappedFile> open(const std::string& path) {
         // Non-blocking, so that a FIFO in the way is refused below instead of waiting for a writer.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0) return std::nullopt;
+        const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        if (!fd) return std::nullopt;
         struct stat info {};
         std::optional<MappedFile> file;
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode)) {
             file.emplace();
             if (info.st_size > 0) {
-                void* data =
-                    mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+                void* data = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE,
+                                  fd.Get(), 0);
                 if (data == MAP_FAILED)
                     file.reset();
                 else
@@ -49,7 +50,6 @@ public:
                                             static_cast<std::size_t>(info.st_size));
             }
         }
-        ::close(fd);
         return file;
     }
 
@@ -92,8 +92,9 @@ std::optional<IconImage> decodeGroup(IconGroup group, IconSize size) {
     return std::nullopt;
 }
 
+// Compressed data can only be an SVGZ among the images that icons come in.
 bool looksLikeSvg(const std::string& path, ByteSpan bytes) {
-    if (path.ends_with(".svg") || path.ends_with(".svgz")) return true;
+    if (path.ends_with(".svg") || path.ends_with(".svgz") || IsGzipData(bytes)) return true;
     std::size_t i = 0;
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
         ++i;
