@@ -8,6 +8,7 @@
 #include "shell/icon_theme.h"
 #include "shell/icons.h"
 #include "shell/image_decode.h"
+#include "shell/launcher_icons.h"
 #include "shell/ne_icons.h"
 #include "shell/pe_icons.h"
 #include "shell/program_lookup.h"
