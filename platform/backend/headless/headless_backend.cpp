@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "forms.h"
 #include "menus.h"
+#include "shell/child_reaper.h"
 #include "shell/drop.h"
 #include "user/window.h"
 
@@ -86,6 +87,7 @@ bool HeadlessBackend::Drop(TForm& form, std::vector<std::string> names, win16::P
 }
 
 void HeadlessBackend::ProcessMessages() {
+    win16::ReapEndedChildren(); // there are no descriptors to watch: the started programs go here
     win16::MSG msg;
     while (!terminated_ && win16::PeekMessage(&msg, win16::HWND{}, 0, 0, win16::PM_REMOVE))
         win16::DispatchMessage(&msg);
