@@ -6,6 +6,7 @@
 #include "text.h"
 
 #include <QIcon>
+#include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -39,6 +40,15 @@ void ButtonPeer::Mirror(Change what) {
         ControlPeer::Mirror(what);
         break;
     }
+}
+
+void ButtonPeer::mouseReleaseEvent(QMouseEvent* event) {
+    // Qt's own release repaints the button at once, synchronously, before it reports the click.
+    if (event->button() != Qt::LeftButton || !isDown() || !hitButton(event->position().toPoint()))
+        return PeerOf::mouseReleaseEvent(event);
+    event->accept();
+    setDown(false); // repainted when the loop comes to it
+    model_.Click(); // may destroy this peer: nothing of it is touched after
 }
 
 QPixmap ButtonPeer::glyph() const {
