@@ -75,7 +75,8 @@ in_corner() {
 
 shoot() { # shoot NAME WIDTH HEIGHT X Y
     import -window root "$work/screen.png"
-    convert "$work/screen.png" -crop "$2x$3+$4+$5" +repage "$root/docs/$1.png"
+    # Without a date of its own: a picture that shows the same is the same file.
+    convert "$work/screen.png" -crop "$2x$3+$4+$5" +repage -strip "$root/docs/$1.png"
     echo "docs/$1.png"
 }
 
@@ -192,6 +193,6 @@ wait_for menu_open
 sleep 0.5
 shoot hidpi-menu 400 400 0 0
 convert "$root/docs/hidpi-bar.png" "$root/docs/hidpi-menu.png" -background black -splice 0x10 -append \
-    "$root/docs/hidpi.png"
+    -strip "$root/docs/hidpi.png"
 rm "$root/docs/hidpi-bar.png" "$root/docs/hidpi-menu.png"
 echo docs/hidpi.png
