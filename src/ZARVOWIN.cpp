@@ -8,8 +8,7 @@
 #include "app_state.h"
 #include "program.h"
 #include "setexec.h"
-
-#include "kernel/application_name.h"
+#include "win16.h"
 
 void zarvo::StartUp() {
     // Before anything else: the platform takes its per-user folder and its switches from the name.

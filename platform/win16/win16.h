@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace win16 {
 
@@ -114,6 +115,14 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size);
 HINSTANCE GetModuleHandle(LPCSTR module);
+
+// Not services of the original platform, but of its environment:
+// the program's name, given first thing at start-up; the per-user store's folder and the environment
+// switches are derived from it (see kernel/application_name.h for the rules);
+void SetApplicationName(std::string_view name);
+// whether WritePrivateProfileString takes `value`: a line break or NUL would change the file's
+// structure, so a value holding one is refused.
+BOOL IsProfileValue(std::string_view value);
 
 // ---- USER ----------------------------------------------------------------------------------------
 LONG GetWindowLong(HWND hwnd, int index);

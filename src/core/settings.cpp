@@ -39,7 +39,7 @@ void WriteSetting(std::string_view section, std::string_view key, std::string_vi
 }
 
 bool StorableInSettings(std::string_view text) {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    return win16::IsProfileValue(text) != win16::FALSE;
 }
 
 } // namespace zarvo

@@ -33,8 +33,7 @@ void ReadSetting(std::string_view section, std::string_view key, ShortString<Cap
 // Writes key=value into the section; an empty value writes an empty entry. Failures are not reported.
 void WriteSetting(std::string_view section, std::string_view key, std::string_view value);
 
-// Whether the settings file can hold `text` as a value: a line break or NUL would change the file's
-// structure, so the profile functions refuse such a write.
+// Whether the settings file can hold `text` as a value, by the profile functions' own rule.
 bool StorableInSettings(std::string_view text);
 
 } // namespace zarvo

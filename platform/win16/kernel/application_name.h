@@ -2,6 +2,8 @@
 // of its own: the per-user store's folder and the environment switches are derived from this name.
 #pragma once
 
+#include "win16.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,11 +14,11 @@ namespace win16 {
 // letter, at most 64 bytes (it becomes a folder name and the stem of environment variable names).
 bool IsApplicationName(std::string_view name);
 
-// Gives the program's name; must come before anything else of the platform runs, since the code
-// page is chosen (with the name's switch) on first use. Throws std::invalid_argument for a name that
-// IsApplicationName refuses, and std::logic_error for a different name once the name has been used
-// (or used while there was none). Giving the same name again changes nothing.
-void SetApplicationName(std::string_view name);
+// SetApplicationName (declared in win16.h) must come before anything else of the platform runs,
+// since the code page is chosen (with the name's switch) on first use. It throws
+// std::invalid_argument for a name that IsApplicationName refuses, and std::logic_error for a
+// different name once the name has been used (or used while there was none). Giving the same name
+// again changes nothing.
 
 // The name given; nullopt when none was. Reading it fixes it for the rest of the process.
 std::optional<std::string> ApplicationName();

@@ -126,3 +126,11 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 }
 
 } // namespace win16
+
+namespace win16 {
+
+BOOL IsProfileValue(std::string_view value) {
+    return profile::AcceptsValue(value) ? TRUE : FALSE;
+}
+
+} // namespace win16
