@@ -124,7 +124,7 @@ median_of() { # median_of KEY FILE
     tr ' ' '\n' <"$2" | sed -n "s/^$1=//p" | sort -n |
         awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
-keys=(start_ms rss_kb private_dirty_kb private_clean_kb wakeups click_ms click_first_ms)
+keys=(start_ms start_cpu_ms rss_kb private_dirty_kb private_clean_kb wakeups click_ms click_first_ms)
 echo
 echo "== medians of $runs runs (click: the median of 5 clicks in each run; click_first: the first click)"
 printf '%-12s' subject

@@ -1,18 +1,20 @@
 // Whole-process figures of a desktop program on the running X server: the time from exec until its
 // window named NAME is mapped with its client area at the screen corner (for the bar: until its
-// first activation has moved it there), then its resident and private memory and its wake-ups
-// (context switches of all its threads) over a rest period, and, if asked, the time from a click
-// on the window to a child program that the click starts running.
+// first activation has moved it there) and the processor time it had used by then (which a busy
+// machine disturbs less than the time itself), then its resident and private memory and its
+// wake-ups (context switches of all its threads) over a rest period, and, if asked, the time from
+// a click on the window to a child program that the click starts running.
 //
 //   process_figures NAME REST_SECONDS [--anywhere] [--click X,Y [--clicks N]] -- PROGRAM [ARGS...]
 //
 // With --anywhere the window counts as soon as it is mapped, wherever it is (a bare window, which
 // the window manager places below its own frame). With --click, after the rest, the window is
 // clicked N times (5 unless told) at (X, Y) of its own through XTest; the program must start
-// bench/child_stamp for it, which writes the moment it runs to $BENCH_STAMP_FILE (set here).
+// bench/child_stamp for it, which writes the moment it runs to $BENCH_STAMP_FILE (set here). The
+// program finds the moment it was started in $BENCH_EXEC_NS (steady clock, nanoseconds).
 //
-// Prints one line: start_ms=... rss_kb=... private_dirty_kb=... private_clean_kb=... wakeups=...
-// and with --click also click_ms=... (the median of the clicks) click_first_ms=...
+// Prints one line: start_ms=... start_cpu_ms=... rss_kb=... private_dirty_kb=... private_clean_kb=...
+// wakeups=..., with --click also click_ms=... (the median of the clicks) click_first_ms=...
 #include "fake_input.h"
 #include "process_state.h"
 #include "x_windows.h"
@@ -137,6 +139,7 @@ int main(int argc, char** argv) {
     setenv("BENCH_STAMP_FILE", stamp.c_str(), 1);
 
     const auto start = Clock::now();
+    setenv("BENCH_EXEC_NS", std::to_string(start.time_since_epoch().count()).c_str(), 1);
     const pid_t pid = fork();
     if (pid == 0) {
         execvp(options->command[0], options->command);
@@ -149,11 +152,13 @@ int main(int argc, char** argv) {
         xcb_disconnect(c);
     };
     std::optional<double> startMs;
+    double startCpuMs = 0;
     xcb_window_t window = 0;
     while (Clock::now() - start < std::chrono::seconds(20)) {
         window = bench_x::FindWindow(c, root, options->name, options->where);
         if (window != 0) {
             startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            startCpuMs = static_cast<double>(bench_proc::CpuTime(pid)) / 1e6;
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -169,8 +174,9 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(options->rest));
     const long long after = bench_proc::ContextSwitches(pid);
     const bench_proc::Memory m = bench_proc::ReadMemory(pid);
-    std::printf("start_ms=%.1f rss_kb=%ld private_dirty_kb=%ld private_clean_kb=%ld wakeups=%lld", *startMs,
-                m.rss, m.privateDirty, m.privateClean, after - before);
+    std::printf(
+        "start_ms=%.1f start_cpu_ms=%.1f rss_kb=%ld private_dirty_kb=%ld private_clean_kb=%ld wakeups=%lld",
+        *startMs, startCpuMs, m.rss, m.privateDirty, m.privateClean, after - before);
     if (options->click) {
         const std::vector<double> times =
             clickTimes(c, root, window, *options->click, options->clicks, stamp);

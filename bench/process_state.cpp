@@ -57,6 +57,17 @@ long long ContextSwitches(pid_t pid) {
     return read ? total : -1;
 }
 
+long long CpuTime(pid_t pid) {
+    long long total = 0;
+    const std::string tasks = procPath(pid, "task");
+    const bool read = forEntries(tasks, [&](const char* task) {
+        std::ifstream schedstat(tasks + "/" + task + "/schedstat");
+        long long onCpu = 0;
+        if (schedstat >> onCpu) total += onCpu;
+    });
+    return read ? total : -1;
+}
+
 int OpenDescriptors(pid_t pid) {
     int count = 0;
     return forEntries(procPath(pid, "fd"), [&](const char*) { ++count; }) ? count : -1;

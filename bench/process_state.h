@@ -14,6 +14,8 @@ struct Memory {
 Memory ReadMemory(pid_t pid);
 // Context switches of all its threads so far, voluntary or not: each is a wake-up; -1 when gone.
 long long ContextSwitches(pid_t pid);
+// The processor time all its threads have had so far, in nanoseconds (from schedstat); -1 when gone.
+long long CpuTime(pid_t pid);
 // Its open file descriptors; -1 when gone.
 int OpenDescriptors(pid_t pid);
 
