@@ -1,3 +1,4 @@
+#include "environment.h"
 #include "file_helpers.h"
 #include "launch.h"
 
@@ -24,7 +25,8 @@ TEST(FolderOf, IsUpToAndIncludingTheLastSlash) {
 TEST(LaunchProgram, StartsTheProgramWithTheParameterLineInTheFolder) {
     TempDir dir;
     const auto record = dir / "record";
-    setenv("ZARVO_RECORD", record.c_str(), 1);
+    testing_support::ScopedEnvironment environment;
+    environment.Set("ZARVO_RECORD", record.string());
     const std::string parameters = dir.path().string() + "/My Documents/memo; $(x).txt";
     const win16::HINSTANCE result =
         LaunchProgram(ZARVO_RECORD_ARGS, parameters, dir.path().string() + "/", win16::SW_SHOW);
@@ -35,7 +37,6 @@ TEST(LaunchProgram, StartsTheProgramWithTheParameterLineInTheFolder) {
     EXPECT_NE(got.find("argc=1\n"), std::string::npos) << got;
     EXPECT_NE(got.find("arg=" + parameters + "\x1e\n"), std::string::npos) << got;
     EXPECT_NE(got.find("cwd=" + dir.path().string() + "\n"), std::string::npos) << got;
-    unsetenv("ZARVO_RECORD");
 }
 
 TEST(LaunchProgram, AMissingProgramStartsNothingAndSaysSo) {

@@ -1,4 +1,3 @@
-#include "in_code_page_932.h"
 #include "kernel/codepage.h"
 #include "settings.h"
 #include "settings_fixture.h"
@@ -127,7 +126,7 @@ TEST_F(Settings, AValueThatWouldBreakTheFileIsNotWritten) {
     EXPECT_EQ(Contents(), "[RUN1]\nTitle=ok\n");
 }
 
-using SettingsCp932 = testing_support::InCodePage932<SettingsFileTest>;
+using SettingsCp932 = SettingsFileTest;
 
 TEST_F(SettingsCp932, TheOriginalFileReadsAsItWasWritten) {
     Store(testing_support::ReadBytes(ZARVO_FIXTURES "/original-cp932.ini"));

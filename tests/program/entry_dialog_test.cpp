@@ -1,7 +1,6 @@
 // The entry settings dialog, opened from the bar's launcher commands and from the linked-launch
 // dialog's settings buttons: what it saves to the settings file and shows on the buttons.
 #include "Exec.h"
-#include "in_code_page_932.h"
 #include "kernel/codepage.h"
 #include "program_fixture.h"
 #include "recorder.h"
@@ -367,7 +366,7 @@ TEST_F(EntryDialog, ALauncherSlotStoredTooLongSaysSoAndStartsNothing) {
     EXPECT_TRUE(records[0].args.empty());
 }
 
-using EntryDialogCp932 = testing_support::InCodePage932<EntryDialog>;
+using EntryDialogCp932 = EntryDialog;
 
 TEST_F(EntryDialogCp932, TitlesAreCutInsideADoubleByteCharacterAndKeptByteForByte) {
     Store(testing_support::ReadBytes(ZARVO_FIXTURES "/original-cp932.ini"));

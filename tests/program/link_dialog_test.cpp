@@ -2,7 +2,6 @@
 // are read and the linked-launch dialog opens it with a linked program, the associated program or
 // the editor.
 #include "Exec.h"
-#include "in_code_page_932.h"
 #include "kernel/codepage.h"
 #include "launch.h"
 #include "program_fixture.h"
@@ -339,7 +338,7 @@ TEST_F(LinkDialog, TheSettingsButtonsOpenTheEntryDialogForTheirLinkSlot) {
     }
 }
 
-using LinkDialogCp932 = testing_support::InCodePage932<LinkDialog>;
+using LinkDialogCp932 = LinkDialog;
 
 TEST_F(LinkDialogCp932, TheOriginalFilesLinksShowForAShiftJisName) {
     Store(testing_support::ReadBytes(ZARVO_FIXTURES "/original-cp932.ini"));

@@ -1,7 +1,7 @@
 #include "Exec.h"
 #include "controls.h"
+#include "environment.h"
 #include "file_helpers.h"
-#include "in_code_page_932.h"
 #include "kernel/codepage.h"
 #include "program_fixture.h"
 #include "shell/icons.h"
@@ -314,7 +314,8 @@ TEST_F(MainBar, AnUnassignedLauncherButtonSaysSoEveryTime) {
 TEST_F(MainBar, ALauncherButtonStartsItsProgramInItsFolderEachTime) {
     testing_support::TempDir dir;
     const auto record = dir / "record";
-    setenv("ZARVO_RECORD", record.c_str(), 1);
+    testing_support::ScopedEnvironment environment;
+    environment.Set("ZARVO_RECORD", record.string());
     Store("[RUN4]\nTitle=Recorder\nFile=" ZARVO_RECORD_ARGS "\n");
     Start();
     desktop->Click(*bar().button4);
@@ -330,7 +331,6 @@ TEST_F(MainBar, ALauncherButtonStartsItsProgramInItsFolderEachTime) {
               std::string::npos)
         << got;
     EXPECT_EQ(desktop->messageBoxes.size(), 0u);
-    unsetenv("ZARVO_RECORD");
 }
 
 TEST_F(MainBar, AVanishedProgramStartsNothingAndShowsNothing) {
@@ -348,7 +348,7 @@ TEST_F(MainBar, TheProgramRunsUntilTheBarIsClosedAndExitsWithZero) {
     EXPECT_TRUE(vcl::Application->Terminated());
 }
 
-using MainBarCp932 = testing_support::InCodePage932<ProgramTest>;
+using MainBarCp932 = ProgramTest;
 
 TEST_F(MainBarCp932, TheOriginalFilesTitlesBecomeHintsInShiftJis) {
     Store(testing_support::ReadBytes(ZARVO_FIXTURES "/original-cp932.ini"));

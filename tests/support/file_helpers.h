@@ -29,7 +29,10 @@ public:
         path_ = mkdtemp(pattern.data());
     }
     ~TempDir() {
+        // A test may have taken the write permission away to see a write refused.
         std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     TempDir(const TempDir&) = delete;

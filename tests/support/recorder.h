@@ -2,16 +2,14 @@
 // every start of the helper, by the program or the shell, is written down there.
 #pragma once
 
+#include "environment.h"
 #include "records.h"
-
-#include <cstdlib>
 
 namespace testing_support {
 
 class Recorder {
 public:
-    Recorder() { setenv("ZARVO_RECORD", file_.c_str(), 1); }
-    ~Recorder() { unsetenv("ZARVO_RECORD"); }
+    Recorder() { environment_.Set("ZARVO_RECORD", file_.string()); }
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
@@ -24,6 +22,7 @@ public:
 private:
     TempDir dir_;
     std::filesystem::path file_ = dir_ / "record";
+    ScopedEnvironment environment_;
 };
 
 // The helper program's path, and the folder that a launch of it works in.

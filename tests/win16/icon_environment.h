@@ -2,6 +2,7 @@
 // through the environment variables that the icon lookup reads, and put back afterwards.
 #pragma once
 
+#include "environment.h"
 #include "file_helpers.h"
 
 #include <gtest/gtest.h>
@@ -14,39 +15,7 @@
 
 namespace icon_test {
 
-// Sets environment variables and restores their old values (or their absence) when destroyed.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment() = default;
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-    void Set(const std::string& name, const std::string& value) {
-        Remember(name);
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-    void Unset(const std::string& name) {
-        Remember(name);
-        unsetenv(name.c_str());
-    }
-
-private:
-    void Remember(const std::string& name) {
-        if (saved_.contains(name)) return;
-        const char* value = std::getenv(name.c_str());
-        saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-
-    std::map<std::string, std::optional<std::string>> saved_;
-};
+using testing_support::ScopedEnvironment;
 
 // Home in root/home, data home in root/home/.local/share, data folders root/data1 and root/data2,
 // icon theme "Test". Nothing of the machine's own desktop is seen.

@@ -19,10 +19,6 @@ constexpr const char* kBrowser = "\x83\x75\x83\x89\x83\x45\x83\x55";            
 constexpr const char* kMemo = "\x83\x81\x83\x82";                                          // メモ
 constexpr const char* kWaado = "\x83\x8F\x81\x5B\x83\x68";                                 // ワード
 
-TEST(ProfileCodePageCp932, TheProcessIsInCodePage932) {
-    ASSERT_EQ(win16::ActiveCodePage(), win16::CodePage::ShiftJis);
-}
-
 struct FixtureValue {
     const char* section;
     const char* key;

@@ -26,20 +26,20 @@ protected:
             shell_test::MakeFolder(folder / name);
         // The type database is the system's; applications and defaults are only ours.
         ASSERT_EQ(symlink("/usr/share/mime", (folder / "share/mime").c_str()), 0);
-        environment.set("XDG_DATA_HOME", folder / "data");
-        environment.set("XDG_DATA_DIRS", folder / "share");
-        environment.set("XDG_CONFIG_HOME", folder / "config");
-        environment.set("XDG_CONFIG_DIRS", folder / "config-dirs");
-        environment.set("HOME", folder / "home");
+        environment.Set("XDG_DATA_HOME", folder / "data");
+        environment.Set("XDG_DATA_DIRS", folder / "share");
+        environment.Set("XDG_CONFIG_HOME", folder / "config");
+        environment.Set("XDG_CONFIG_DIRS", folder / "config-dirs");
+        environment.Set("HOME", folder / "home");
         // The plain freedesktop rules, whatever desktop runs the tests; no browser to fall back on.
-        environment.set("XDG_CURRENT_DESKTOP", "X-Generic");
+        environment.Set("XDG_CURRENT_DESKTOP", "X-Generic");
         for (const char* name : {"BROWSER", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
                                  "MATE_DESKTOP_SESSION_ID", "DESKTOP_SESSION", "XDG_MENU_PREFIX"})
-            environment.unset(name);
+            environment.Unset(name);
         // xdg-open only uses desktop entries when there is a display to show them on.
         if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-            environment.set("DISPLAY", ":zarvo-test");
-        environment.set("ZARVO_RECORD", record);
+            environment.Set("DISPLAY", ":zarvo-test");
+        environment.Set("ZARVO_RECORD", record);
         shell_test::CopyHelper(viewer);
 
         const std::string path = win16::ProgramSearchPath();
@@ -85,7 +85,7 @@ TEST_F(FakeDesktop, AssociationIsFoundOnlyWhenTheTypeHasAnApplication) {
 }
 
 TEST_F(FakeDesktop, WithoutXdgMimeNothingIsAssociated) {
-    environment.set("PATH", folder / "home");
+    environment.Set("PATH", folder / "home");
     EXPECT_EQ(FindAssociation(folder / "probe.txt").result, Association::NoTool);
     EXPECT_EQ(open(folder / "probe.txt", "", ""), 31u);
 }

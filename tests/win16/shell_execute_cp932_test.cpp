@@ -15,7 +15,7 @@ class ShellExecuteCp932 : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(win16::GetACP(), 932u);
-        environment.set("ZARVO_RECORD", record);
+        environment.Set("ZARVO_RECORD", record);
     }
 
     static UINT run(const std::string& file, const std::string& parameters, const std::string& directory) {

@@ -24,7 +24,7 @@ class ShellExecuteTest : public testing::Test {
 protected:
     ShellExecuteTest() {
         shell_test::MakeFolder(folder / "work");
-        environment.set("ZARVO_RECORD", record);
+        environment.Set("ZARVO_RECORD", record);
     }
 
     static UINT run(const std::string& file, const std::string& parameters, const std::string& directory,
@@ -38,7 +38,7 @@ protected:
         shell_test::MakeFolder(folder / "bin");
         shell_test::CopyHelper(folder / ("bin/" + name));
         const char* path = std::getenv("PATH");
-        environment.set("PATH", (folder / "bin") + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+        environment.Set("PATH", (folder / "bin") + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
     }
 
     Record waitForRecord() const {

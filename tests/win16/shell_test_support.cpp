@@ -14,17 +14,6 @@ namespace shell_test {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "zarvo-shell-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
 void WriteFile(const std::string& path, std::string_view content, unsigned mode) {
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -41,30 +30,6 @@ void MakeFolder(const std::string& path) {
 void CopyHelper(const std::string& path) {
     fs::copy_file(ZARVO_RECORD_ARGS, path, fs::copy_options::overwrite_existing);
     chmod(path.c_str(), 0755);
-}
-
-ScopedEnvironment::~ScopedEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-        if (it->second)
-            setenv(it->first.c_str(), it->second->c_str(), 1);
-        else
-            unsetenv(it->first.c_str());
-    }
-}
-
-void ScopedEnvironment::remember(const std::string& name) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-}
-
-void ScopedEnvironment::set(const std::string& name, const std::string& value) {
-    remember(name);
-    setenv(name.c_str(), value.c_str(), 1);
-}
-
-void ScopedEnvironment::unset(const std::string& name) {
-    remember(name);
-    unsetenv(name.c_str());
 }
 
 std::optional<Record> WaitForRecord(const std::string& file, std::chrono::milliseconds limit) {

@@ -1,7 +1,9 @@
-// What the shell tests share: temporary folders, environment changes that undo themselves, and
-// reading what the helper program (zarvo_record_args) wrote down about its start.
+// What the shell tests share: files with a mode, copies of the helper program, and reading what the helper
+// program (zarvo_record_args) wrote down about its start.
 #pragma once
 
+#include "environment.h"
+#include "file_helpers.h"
 #include "records.h"
 
 #include <chrono>
@@ -15,41 +17,21 @@
 
 namespace shell_test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+using testing_support::ScopedEnvironment;
+// A temporary folder whose paths are strings, as the shell functions under test take them.
 class TempFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
+    std::string path() const { return dir_.path().string(); }
+    std::string operator/(std::string_view name) const { return (dir_ / name).string(); }
 
 private:
-    std::string path_;
+    testing_support::TempDir dir_;
 };
 
 void WriteFile(const std::string& path, std::string_view content, unsigned mode = 0644);
 void MakeFolder(const std::string& path);
 // A copy of the helper program at `path`, executable.
 void CopyHelper(const std::string& path);
-
-// Sets and unsets environment variables; every change is undone when it goes away.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment() = default;
-    ~ScopedEnvironment();
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-    void set(const std::string& name, const std::string& value);
-    void unset(const std::string& name);
-
-private:
-    void remember(const std::string& name);
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 using testing_support::ParseRecords;
 using testing_support::Record;
