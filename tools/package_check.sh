@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it on this machine, and starts the installed bar as a user who
-# cannot write /usr/bin, on an X server of its own (Xvfb with openbox): the bar must appear at the
-# screen's corner, and the settings that its general settings dialog saves must land in that user's
-# store ($XDG_CONFIG_HOME/zarvo/VirtualStore/usr/bin/zarvowin.ini), not beside the program.
+# cannot write /usr/bin, on an X server of its own (Xvfb with openbox), the way a login starts it:
+# its desktop entry copied to ~/.config/autostart, run by openbox's freedesktop autostart. The bar
+# must appear at the screen's corner, and the settings that its general settings dialog saves must
+# land in that user's store ($XDG_CONFIG_HOME/zarvo/VirtualStore/usr/bin/zarvowin.ini), not beside
+# the program.
 # Prints the package's name, size and dependencies. Needs root (it installs the package) and dpkg.
 #   tools/package_check.sh [--keep]   (--keep leaves the package installed)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 keep=0
 [ "${1:-}" = "--keep" ] && keep=1
-for tool in dpkg apt-get cpack Xvfb openbox xdotool xwininfo xprop setpriv; do
+autostart=/usr/lib/x86_64-linux-gnu/openbox-xdg-autostart
+for tool in dpkg apt-get cpack Xvfb openbox xdotool xwininfo xprop setpriv $autostart; do
     command -v "$tool" >/dev/null || { echo "package_check: $tool is not installed" >&2; exit 1; }
 done
 [ "$(id -u)" -eq 0 ] || { echo "package_check: run as root (it installs the package)" >&2; exit 1; }
+# openbox's autostart is written in Python and reads desktop entries with python3-xdg.
+dpkg-query -W -f='${Status}' python3-xdg 2>/dev/null | grep -q "install ok installed" ||
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends python3-xdg >/dev/null
 
 build="$root/build-package"
 echo "== package"
@@ -51,7 +57,7 @@ wait_for() { # waits up to 10 s for a command to succeed
     return 1
 }
 
-echo "== start as a user who cannot write /usr/bin"
+echo "== start at login, as a user who cannot write /usr/bin"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 pids+=($!)
 wait_for test -s "$work/display"
@@ -61,22 +67,23 @@ pids+=($!)
 wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
 user_home="$work/home"
-mkdir -p "$user_home/runtime"
+mkdir -p "$user_home/runtime" "$user_home/.config/autostart"
 chmod 700 "$user_home/runtime"
+cp /usr/share/applications/zarvowin.desktop "$user_home/.config/autostart/"
 chown -R nobody:nogroup "$user_home"
 chmod 755 "$work"
-# The program as the desktop entry starts it, without the root's environment.
-exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/zarvowin.desktop)
+# Only the user's own autostart folder (no system-wide entries), without the root's environment.
 setpriv --reuid=nobody --regid=nogroup --clear-groups \
     env -i DISPLAY="$DISPLAY" HOME="$user_home" XDG_RUNTIME_DIR="$user_home/runtime" PATH=/usr/bin:/bin \
-    LANG=C.UTF-8 "$exec_line" >"$work/bar.log" 2>&1 &
-pids+=($!)
+    LANG=C.UTF-8 XDG_CONFIG_DIRS=/nonexistent "$autostart" OPENBOX >"$work/bar.log" 2>&1
 bar=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zarvo for Win$' | head -n1)
 corner() {
     xwininfo -id "$bar" | grep -q 'Absolute upper-left X:  0' && xwininfo -id "$bar" | grep -q 'Absolute upper-left Y:  0'
 }
-wait_for corner || { cat "$work/bar.log" >&2; exit 1; }
-echo "the installed bar is on the screen, at its corner (window $bar)"
+[ -n "$bar" ] && wait_for corner || { echo "package_check: no bar at the corner" >&2; cat "$work/bar.log" >&2; exit 1; }
+bar_pid=$(xprop -id "$bar" _NET_WM_PID | awk '{ print $3 }')
+pids+=("$bar_pid")
+echo "the autostart started the installed bar: at the screen's corner, process $bar_pid of $(ps -o user= -p "$bar_pid")"
 
 # 設定 from the bar's menu, then the general settings dialog's OK (its default button) saves.
 xdotool mousemove 18 18 click 1
