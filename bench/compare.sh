@@ -35,18 +35,8 @@ for peer in wbar tint2; do
 done
 
 work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-wait_for() { # waits up to 10 s for a command to succeed
-    for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    echo "compare: timed out waiting for: $*" >&2
-    return 1
-}
+source "$root/tools/x_session.sh"
+trap 'x_session_stop; rm -rf "$work"' EXIT
 
 # Copies of their own in the scratch folder, so settings files land there; written out to disk
 # before anything is timed.
@@ -79,13 +69,7 @@ mouse_effects = 0
 TINT2
 sync
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-wait_for test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+x_session_start "$work"
 
 session=(env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
     LANG=C.UTF-8)
@@ -149,7 +133,7 @@ if [ "$drops" -gt 0 ]; then
     echo "== after use: the three dialogs shown and closed, then $drops drops on the real bar"
     "${session[@]}" "$work/bin/zarvowin" >/dev/null 2>&1 &
     bar_pid=$!
-    pids+=("$bar_pid")
+    x_session_pids+=("$bar_pid")
     bar=$(timeout 10 xdotool search --sync --onlyvisible --name '^Zarvo for Win$' | head -n1)
     wait_for sh -c "xwininfo -id $bar | grep -q 'Absolute upper-left X:  0' && xwininfo -id $bar | grep -q 'Absolute upper-left Y:  0'"
     sleep 5

@@ -35,10 +35,9 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print "  " $3 " " $6 }'
 echo "== install"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 work=$(mktemp -d)
-pids=()
+source "$root/tools/x_session.sh"
 cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    x_session_stop
     rm -rf "$work"
     if [ "$keep" -eq 0 ]; then
         DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq zarvowin >/dev/null && echo "(package removed again)"
@@ -51,20 +50,8 @@ for path in /usr/bin/zarvowin /usr/share/applications/zarvowin.desktop \
 done
 echo "installed: /usr/bin/zarvowin, its desktop entry and its icons"
 
-wait_for() { # waits up to 10 s for a command to succeed
-    for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    echo "package_check: timed out waiting for: $*" >&2
-    return 1
-}
-
 echo "== start at login, as a user who cannot write /usr/bin"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+x_session_start "$work"
 
 user_home="$work/home"
 mkdir -p "$user_home/runtime" "$user_home/.config/autostart"
@@ -82,7 +69,7 @@ corner() {
 }
 [ -n "$bar" ] && wait_for corner || { echo "package_check: no bar at the corner" >&2; cat "$work/bar.log" >&2; exit 1; }
 bar_pid=$(xprop -id "$bar" _NET_WM_PID | awk '{ print $3 }')
-pids+=("$bar_pid")
+x_session_pids+=("$bar_pid")
 echo "the autostart started the installed bar: at the screen's corner, process $bar_pid of $(ps -o user= -p "$bar_pid")"
 
 # 設定 from the bar's menu, then the general settings dialog's OK (its default button) saves.

@@ -17,13 +17,8 @@ done
 [[ -x "$exe" ]] || { echo "screenshots: no program at $exe (build it first)" >&2; exit 1; }
 
 work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$root/tools/x_session.sh"
+trap 'x_session_stop; rm -rf "$work"' EXIT
 
 # A copy of the program in a folder of its own, so its settings file lands there, with links for
 # the text file that the last picture drops.
@@ -36,25 +31,11 @@ echo memo >"$work/docs/メモ 1.txt"
 printf '[ui]\nwin_width=400\nwin_height=300\nview_mode=icon\nside_pane_mode=hidden;places\nshow_statusbar=0\n' \
     >"$work/config/pcmanfm/default/pcmanfm.conf"
 
-# waits up to 10 s for a command to succeed
-wait_for() {
-    for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    echo "screenshots: timed out waiting for: $*" >&2
-    return 1
-}
-
-# The server picks a free display and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+x_session_start "$work" -br
 
 env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
     "$work/zarvowin" >/dev/null 2>&1 &
-pids+=($!)
+x_session_pids+=($!)
 bar=$(timeout 10 xdotool search --sync --name '^Zarvo for Win$' | head -n1)
 corner() { xwininfo -id "$bar" | grep -q 'Absolute upper-left X:  0' && xwininfo -id "$bar" | grep -q 'Absolute upper-left Y:  0'; }
 wait_for corner
@@ -107,7 +88,7 @@ xdotool key Escape
 command -v pcmanfm >/dev/null || { echo "screenshots: no pcmanfm, so no docs/linked.png" >&2; exit 0; }
 env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
     NO_AT_BRIDGE=1 pcmanfm "$work/docs" >/dev/null 2>&1 &
-pids+=($!)
+x_session_pids+=($!)
 files=$(timeout 10 xdotool search --sync --onlyvisible --name '^docs$' | head -n1)
 xdotool windowmove --sync "$files" 600 420
 sleep 1.5
