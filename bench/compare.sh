@@ -176,8 +176,13 @@ echo "== goals"
 z=median_zarvowin_ b=median_bare_ bb=median_bare_button_
 zd=${z}private_dirty_kb bd=${b}private_dirty_kb zs=${z}start_ms bs=${b}start_ms zw=${z}wakeups
 zc=${z}click_ms bc=${bb}click_ms
+bbd=${bb}private_dirty_kb bbs=${bb}start_ms
 verdict "${!zd} - ${!bd} <= 154" "private dirty at rest within 0.15 MB of the bare Qt window: ${!zd} kB vs ${!bd} kB"
 verdict "${!zs} <= 1.05 * ${!bs}" "start within 1.05 x the bare Qt window: ${!zs} ms vs ${!bs} ms"
+# A window that draws any text pays for fontconfig, a font and its glyphs: the bare window with its
+# one labelled button is the floor for that.
+echo "  beside the bare Qt window with a labelled button: private dirty ${!zd} kB vs ${!bbd} kB," \
+    "start ${!zs} ms vs ${!bbs} ms"
 verdict "${!zw} == 0" "no wake-ups at rest: ${!zw} in 5 s"
 verdict "${!zc} <= 5" "click to child at most 5 ms: ${!zc} ms"
 verdict "${!zc} - ${!bc} <= 1.5" "click to child within 1.5 ms of the bare Qt button: ${!zc} ms vs ${!bc} ms"
