@@ -21,7 +21,7 @@ if [ -f "$entry" ]; then
         grep -qxF "$line" "$entry" || fail "the desktop entry lacks $line"
     done
     grep -q '^Name\[ja\]=.' "$entry" || fail "the desktop entry has no Japanese name"
-    grep -q '^Exec=/.*/zarvowin$' "$entry" || fail "the desktop entry's Exec is not the program's full path"
+    grep -qxF "Exec=$prefix/bin/zarvowin" "$entry" || fail "the desktop entry's Exec is not $prefix/bin/zarvowin"
 else
     fail "no desktop entry share/applications/zarvowin.desktop"
 fi

@@ -1,5 +1,5 @@
-# The Debian package of the installed program: `cpack -G DEB` in a build configured with
-# -DCMAKE_INSTALL_PREFIX=/usr (tools/package_check.sh builds, installs and starts it).
+# The Debian package of the installed program: `cpack -G DEB` in the build folder
+# (tools/package_check.sh builds, installs and starts it).
 set(CPACK_PACKAGE_NAME zarvowin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Zarvo developers")
@@ -8,8 +8,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tiny always-on-top launcher bar that open
 set(CPACK_PACKAGE_DESCRIPTION "Zarvo for Win is a tool bar of 185 x 36 pixels with a settings button and \
 four launcher buttons. A file dropped on it opens with one of the programs linked to its extension, \
 with the desktop's associated program or with the editor. Its interface is Japanese.")
-# The package holds what `cmake --install` puts under the configured prefix, nothing else.
-set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+# A Debian package installs under /usr, whatever prefix the build was configured with.
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

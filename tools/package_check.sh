@@ -22,7 +22,7 @@ dpkg-query -W -f='${Status}' python3-xdg 2>/dev/null | grep -q "install ok insta
 
 build="$root/build-package"
 echo "== package"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZARVO_TESTS=OFF -DZARVO_BENCH=OFF >/dev/null
 cmake --build "$build" --target zarvowin
 rm -f "$build"/zarvowin_*.deb
