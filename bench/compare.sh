@@ -74,19 +74,16 @@ x_session_start "$work"
 session=(env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
     LANG=C.UTF-8)
 figures="$build/bench/process_figures"
-# label, then process_figures' arguments after REST_SECONDS
+# subject NAME: one run of process_figures on it (5 s at rest; a click on its launcher button)
 subject() {
-    local label="$1"
-    shift
-    case "$label" in
+    case "$1" in
     zarvowin) "${session[@]}" "$figures" "Zarvo for Win" 5 --click 55,18 -- "$work/bin/zarvowin" ;;
     bare) "${session[@]}" "$figures" "Bare Qt window" 5 --anywhere -- "$work/bin/bare_qt_window" ;;
     bare_button)
         "${session[@]}" "$figures" "Bare Qt window" 5 --anywhere --click 92,18 -- "$work/bin/bare_qt_window" \
             --button "$child"
         ;;
-    wbar)
-        "${session[@]}" "$figures" wbar 5 --anywhere --click 32,24 -- wbar --config "$work/wbar.cfg" ;;
+    wbar) "${session[@]}" "$figures" wbar 5 --anywhere --click 32,24 -- wbar --config "$work/wbar.cfg" ;;
     tint2) "${session[@]}" "$figures" tint2 5 --anywhere --click 18,18 -- tint2 -c "$work/tint2rc" ;;
     esac
 }
