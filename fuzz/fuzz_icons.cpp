@@ -1,8 +1,13 @@
 // Arbitrary bytes through the icon container walkers (.ico, PE, NE, ELF sections) and the DIB decoder:
 // nothing may be read outside the input, every span handed out must lie inside it, and every decoded
-// image must be whole. PNG payloads are left to the image library and skipped here.
+// image must be whole. PNG payloads are left to the image library and skipped here. The same bytes go
+// through the key-file reader (desktop entries, index.theme), the Exec line and the bounded gzip
+// inflation of compressed drawings.
+#include "shell/desktop_entry.h"
 #include "shell/elf_icons.h"
+#include "shell/gzip_inflate.h"
 #include "shell/ico_format.h"
+#include "shell/key_file.h"
 #include "shell/ne_icons.h"
 #include "shell/pe_icons.h"
 
@@ -14,6 +19,8 @@ namespace {
 
 // Enough groups to cover the walkers; decoding all of a crafted file's thousands would only be slow.
 constexpr std::size_t maxGroupsDecoded = 32;
+// Small, so that a bomb among the inputs is cut off at once.
+constexpr std::size_t inflateLimit = 1 << 16;
 
 win16::ByteSpan input;
 
@@ -58,6 +65,22 @@ void walkResources(const std::optional<win16::IconResources>& resources) {
     if (!resources->group(resources->groups.size()).empty()) std::abort(); // past the last group
 }
 
+void readKeyFile(std::string_view text) {
+    const std::optional<win16::KeyFile> file = win16::KeyFile::parse(text);
+    if (!file) return;
+    (void)file->list("Icon Theme", "Directories", ',');
+    (void)file->integer("Icon Theme", "Size");
+    if (const std::optional<win16::DesktopEntry> entry = win16::ParseDesktopEntry(text, "sr_YU.UTF-8@Latn")) {
+        if (const auto arguments = win16::ExecArguments(*entry, "/apps/entry.desktop", "file name"))
+            if (arguments->empty() || arguments->front().empty()) std::abort();
+    }
+}
+
+void inflate() {
+    if (const std::optional<std::string> text = win16::InflateGzip(input, inflateLimit))
+        if (text->size() > inflateLimit) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -70,5 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const std::optional<win16::IconGroup> group = win16::ParseIcoFile(*section)) decodeGroup(*group);
     }
     decode(input);
+    readKeyFile(std::string_view(reinterpret_cast<const char*>(data), size));
+    inflate();
     return 0;
 }

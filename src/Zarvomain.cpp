@@ -10,7 +10,9 @@
 #include "settings.h"
 #include "sysutils.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 using namespace vcl;
 using zarvo::State;
@@ -40,6 +42,20 @@ TMenuItem* makeItem(TForm1* form, const char* name, std::string_view caption,
 // A stored position: the low 16 bits of the decimal text, as the bar's coordinates are 16-bit.
 int positionFrom(std::string_view text) {
     return static_cast<std::int16_t>(StrToInt(text));
+}
+
+std::int16_t screenCoordinate(int value) {
+    return static_cast<std::int16_t>(std::clamp<int>(value, INT16_MIN, INT16_MAX));
+}
+
+// Whether any of the bar's buttons shows on a screen. They tile the client area, which the frame
+// puts FrameLeft, FrameTop from the bar's corner.
+bool buttonsOnAScreen(const TForm& bar) {
+    const int left = bar.Left() + FrameLeft, top = bar.Top() + FrameTop;
+    const win16::RECT buttons{screenCoordinate(left), screenCoordinate(top),
+                              screenCoordinate(left + bar.ClientWidth()),
+                              screenCoordinate(top + bar.ClientHeight())};
+    return win16::MonitorFromRect(&buttons, win16::MONITOR_DEFAULTTONULL) != win16::HMONITOR{};
 }
 
 } // namespace
@@ -117,6 +133,12 @@ void TForm1::LoadSettings() {
     SetTop(text.empty() ? -26 : positionFrom(text));
     zarvo::ReadSetting("CONFIG", "LEFT", text, 10);
     SetLeft(text.empty() ? -3 : positionFrom(text));
+    // A stored place that shows none of the buttons (a monitor unplugged since, a smaller screen)
+    // would lose the bar: it starts in the corner instead. The stored keys stay until the next save.
+    if (!buttonsOnAScreen(*this)) {
+        SetTop(-26);
+        SetLeft(-3);
+    }
 
     zarvo::ReadSetting("CONFIG", "EDITER", text, zarvo::FileNameRoom);
     // Assigned whole, so that a stored editor too long to hold stays known as cut.

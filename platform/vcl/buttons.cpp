@@ -20,9 +20,7 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
 }
 
 void TBitBtn::SetMargin(int margin) {
-    if (margin == margin_) return;
-    margin_ = margin;
-    Changed(Change::Style);
+    SetProperty(margin_, margin, Change::Style);
 }
 
 } // namespace vcl

@@ -45,12 +45,7 @@ TForm* TControl::ParentForm() {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-    if (left == left_ && top == top_ && width == width_ && height == height_) return;
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
-    Changed(Change::Bounds);
+    SetProperty(std::tie(left_, top_, width_, height_), std::tuple(left, top, width, height), Change::Bounds);
 }
 
 void TControl::SetBoundsFromDesktop(int left, int top, int width, int height) {
@@ -61,39 +56,27 @@ void TControl::SetBoundsFromDesktop(int left, int top, int width, int height) {
 }
 
 void TControl::SetCaption(std::string caption) {
-    if (caption == caption_) return;
-    caption_ = std::move(caption);
-    Changed(Change::Caption);
+    SetProperty(caption_, std::move(caption), Change::Caption);
 }
 
 void TControl::SetHint(std::string hint) {
-    if (hint == hint_) return;
-    hint_ = std::move(hint);
-    Changed(Change::Hint);
+    SetProperty(hint_, std::move(hint), Change::Hint);
 }
 
 void TControl::SetShowHint(bool show) {
-    if (show == showHint_) return;
-    showHint_ = show;
-    Changed(Change::Hint);
+    SetProperty(showHint_, show, Change::Hint);
 }
 
 void TControl::SetVisible(bool visible) {
-    if (visible == visible_) return;
-    visible_ = visible;
-    Changed(Change::Visible);
+    SetProperty(visible_, visible, Change::Visible);
 }
 
 void TControl::SetEnabled(bool enabled) {
-    if (enabled == enabled_) return;
-    enabled_ = enabled;
-    Changed(Change::Enabled);
+    SetProperty(enabled_, enabled, Change::Enabled);
 }
 
 void TControl::SetFont(TFont font) {
-    if (font == font_) return;
-    font_ = std::move(font);
-    Changed(Change::Font);
+    SetProperty(font_, std::move(font), Change::Font);
 }
 
 void TControl::Click() {

@@ -8,6 +8,8 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace vcl {
@@ -56,6 +58,13 @@ public:
 
 protected:
     void Changed(Change what);
+    // The shape of every property setter: nothing when `field` holds `value` already, else assign and
+    // tell the backend `what` changed. Several fields at once go as std::tie(...) and std::tuple(...).
+    template <class Field, class Value> void SetProperty(Field&& field, Value&& value, Change what) {
+        if (field == value) return;
+        field = std::forward<Value>(value);
+        Changed(what);
+    }
     // Sets a property from the desktop's side (the user moved, typed or ticked) without echoing it back.
     void SetBoundsFromDesktop(int left, int top, int width, int height);
     void SetCaptionSilently(std::string caption) { caption_ = std::move(caption); }

@@ -3,22 +3,15 @@
 namespace vcl {
 
 void TBevel::SetStyle(TPanelBevel style) {
-    if (style == style_) return;
-    style_ = style;
-    Changed(Change::Style);
+    SetProperty(style_, style, Change::Style);
 }
 
 void TBevel::SetShape(TBevelShape shape) {
-    if (shape == shape_) return;
-    shape_ = shape;
-    Changed(Change::Style);
+    SetProperty(shape_, shape, Change::Style);
 }
 
 void TPanel::SetBevels(TPanelBevel inner, TPanelBevel outer) {
-    if (inner == inner_ && outer == outer_) return;
-    inner_ = inner;
-    outer_ = outer;
-    Changed(Change::Style);
+    SetProperty(std::tie(inner_, outer_), std::tuple(inner, outer), Change::Style);
 }
 
 TImage::TImage(TComponent* AOwner) : TControl(AOwner) {
@@ -26,9 +19,7 @@ TImage::TImage(TComponent* AOwner) : TControl(AOwner) {
 }
 
 void TImage::SetStretch(bool stretch) {
-    if (stretch == stretch_) return;
-    stretch_ = stretch;
-    Changed(Change::Style);
+    SetProperty(stretch_, stretch, Change::Style);
 }
 
 } // namespace vcl

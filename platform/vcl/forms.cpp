@@ -35,15 +35,11 @@ win16::HWND TForm::Handle() {
 }
 
 void TForm::SetFormStyle(TFormStyle style) {
-    if (style == formStyle_) return;
-    formStyle_ = style;
-    Changed(Change::Style);
+    SetProperty(formStyle_, style, Change::Style);
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle style) {
-    if (style == borderStyle_) return;
-    borderStyle_ = style;
-    Changed(Change::Style);
+    SetProperty(borderStyle_, style, Change::Style);
 }
 
 void TForm::SetActiveControl(TWinControl* control) {

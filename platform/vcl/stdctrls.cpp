@@ -7,15 +7,11 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TButton::SetDefault(bool value) {
-    if (value == default_) return;
-    default_ = value;
-    Changed(Change::Style);
+    SetProperty(default_, value, Change::Style);
 }
 
 void TButton::SetCancel(bool value) {
-    if (value == cancel_) return;
-    cancel_ = value;
-    Changed(Change::Style);
+    SetProperty(cancel_, value, Change::Style);
 }
 
 TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
@@ -33,9 +29,7 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 void TCheckBox::SetChecked(bool checked) {
-    if (checked == checked_) return;
-    checked_ = checked;
-    Changed(Change::Checked);
+    SetProperty(checked_, checked, Change::Checked);
 }
 
 void TCheckBox::Click() {
@@ -46,15 +40,11 @@ void TCheckBox::Click() {
 TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) {}
 
 void TLabel::SetAlignment(TAlignment alignment) {
-    if (alignment == alignment_) return;
-    alignment_ = alignment;
-    Changed(Change::Style);
+    SetProperty(alignment_, alignment, Change::Style);
 }
 
 void TLabel::SetAutoSize(bool autoSize) {
-    if (autoSize == autoSize_) return;
-    autoSize_ = autoSize;
-    Changed(Change::Style);
+    SetProperty(autoSize_, autoSize, Change::Style);
 }
 
 } // namespace vcl

@@ -27,6 +27,8 @@ enum class HWND : WORD {};
 enum class HDROP : WORD {};
 enum class HICON : WORD {};
 enum class HINSTANCE : WORD {};
+// A monitor: its number among the screens, from 1; 0 is none.
+enum class HMONITOR : WORD {};
 // A window procedure value: an opaque callable (a "thunk"), 32 bits like a far code address.
 enum class WNDPROC : LONG {};
 
@@ -34,6 +36,15 @@ struct POINT {
     std::int16_t x = 0;
     std::int16_t y = 0;
     friend bool operator==(const POINT&, const POINT&) = default;
+};
+
+// A rectangle of screen pixels; right and bottom lie just outside it.
+struct RECT {
+    std::int16_t left = 0;
+    std::int16_t top = 0;
+    std::int16_t right = 0;
+    std::int16_t bottom = 0;
+    friend bool operator==(const RECT&, const RECT&) = default;
 };
 
 struct MSG {
@@ -89,6 +100,10 @@ inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
 
+// What MonitorFromRect gives for a rectangle on no monitor.
+inline constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+inline constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+
 // ---- KERNEL --------------------------------------------------------------------------------------
 // Code page of "ANSI" texts: 932 (Shift-JIS) or 65001 (UTF-8); see codepage.h.
 UINT GetACP();
@@ -110,6 +125,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 LRESULT DispatchMessage(const MSG* msg);
 BOOL IsWindow(HWND hwnd);
 int GetSystemMetrics(int index);
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
 
 // ---- SHELL ---------------------------------------------------------------------------------------
 HINSTANCE ShellExecute(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,

@@ -1,25 +1,69 @@
 // The real bar on an X session of the test's own, with a fresh user, and the tests' record helper at
 // hand: every program that the bar starts inherits ZARVO_RECORD, so a launch of the helper is written
-// down in the test's record file.
+// down in the test's record file. Points that the tests click are the bar's own pixels (the layout of
+// its windows), times the session's scale on a high-resolution screen.
 #pragma once
 
 #include "bar_program.h"
 #include "child_process.h"
 #include "file_helpers.h"
+#include "records.h"
+#include "win16.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace desktop_testing {
 
 using qt_testing::BarProgram;
 using qt_testing::WindowGeometry;
 using qt_testing::XSession;
+
+// The items of the settings menu, from the top.
+enum class MenuItem { Settings, TitleBar, Launcher1, Launcher2, Launcher3, Launcher4, Version, Exit };
+inline constexpr int MenuItems = 8;
+
+// Client sizes of the windows, in the bar's own pixels.
+struct Size {
+    int width, height;
+};
+inline constexpr Size AboutSize{251, 257};
+inline constexpr Size EntrySize{346, 183};
+inline constexpr Size GeneralSize{387, 186};
+inline constexpr Size LinkedSize{196, 124};
+
+// The linked-launch dialog's buttons: left, top, width, height.
+struct Control {
+    int left, top, width, height;
+};
+inline constexpr Control LinkButton1{0, 0, 161, 25};
+inline constexpr Control LinkButton2{0, 25, 161, 25};
+inline constexpr Control LinkButton3{0, 50, 161, 25};
+inline constexpr Control AssociatedButton{0, 75, 161, 25};
+inline constexpr Control EditorButton{0, 100, 161, 25};
+inline constexpr Control LinkSettings1{160, 0, 36, 25};
+inline constexpr Control LinkSettings2{160, 25, 36, 25};
+inline constexpr Control LinkSettings3{160, 50, 36, 25};
+inline constexpr Control StopButton{160, 75, 36, 50};
+// The general settings dialog's.
+inline constexpr Control PositionBox{8, 24, 225, 17};
+inline constexpr Control OnTopBox{8, 56, 241, 17};
+inline constexpr Control EditorBox{8, 120, 289, 26};
+inline constexpr Control GeneralOk{300, 16, 77, 27};
+// The entry settings dialog's.
+inline constexpr Control EntryTitle{128, 32, 193, 26};
+inline constexpr Control EntryFile{128, 72, 193, 26};
+inline constexpr Control EntryBrowse{256, 104, 65, 25};
+inline constexpr Control EntryOk{12, 144, 77, 27};
+inline constexpr Control EntryCancel{100, 144, 77, 27};
 
 class DesktopTest : public testing::Test {
 protected:
@@ -33,37 +77,161 @@ protected:
         // The helper runs from a folder of its own, which is then the working folder it reports.
         std::filesystem::create_directory(root_ / "helper");
         std::filesystem::copy_file(ZARVO_RECORD_ARGS, Helper());
-        session_ = std::make_unique<XSession>();
+        session_ = std::make_unique<XSession>(Layout());
         ASSERT_TRUE(session_->Ready()) << session_->Problem();
     }
 
-    // Starts the bar and waits until its first activation has put it in the screen corner.
-    void StartBar() {
-        ASSERT_TRUE(bar_->Start(*session_, {"ZARVO_RECORD=" + Record().string()}));
-        barWindow_ = bar_->Window(*session_);
-        ASSERT_FALSE(barWindow_.empty()) << "the bar's window did not come up\n" << bar_->Said();
-        const WindowGeometry at = bar_->WaitInCorner(*session_, barWindow_);
-        ASSERT_TRUE(BarProgram::InCorner(at)) << at.report << session_->State();
+    void TearDown() override {
+        if (!bar_) return;
+        bar_->Stop();
+        EXPECT_EQ(bar_->SanitizerReports(), "") << "the bar's sanitizer reported";
     }
 
-    // Waits for the dialog called `name` and checks that its client area of `width` × `height` is
-    // centred on the screen as a frame of 3 pixels at the sides and 26 above the client area puts it.
-    WindowGeometry WaitForCentredDialog(const std::string& name, int width, int height) const {
+    // What a fixture of high-resolution or several screens changes.
+    virtual qt_testing::ScreenLayout Layout() const { return {}; }
+    virtual int Scale() const { return 1; }
+    virtual std::vector<std::string> BarEnvironment() const { return {}; }
+
+    // Starts the bar and waits until its first activation has put its client area at `x`, `y`
+    // (device pixels).
+    void StartBarAt(int x, int y) {
+        std::vector<std::string> environment = BarEnvironment();
+        environment.push_back("ZARVO_RECORD=" + Record().string());
+        ASSERT_TRUE(bar_->Start(*session_, environment));
+        barWindow_ = bar_->Window(*session_);
+        ASSERT_FALSE(barWindow_.empty()) << "the bar's window did not come up\n" << bar_->Said();
+        const WindowGeometry at = bar_->WaitAt(*session_, barWindow_, x, y, Scale());
+        ASSERT_TRUE(BarProgram::IsAt(at, x, y, Scale())) << at.report << session_->State() << bar_->Said();
+    }
+    void StartBar() { StartBarAt(0, 0); }
+
+    // Ends the bar and starts it again, expecting it at `x`, `y`.
+    void RestartBarAt(int x, int y) {
+        bar_->Stop();
+        // The server drops the ended bar's window on its own time; the new one is not to be mixed up
+        // with it.
+        ASSERT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(barWindow_); }));
+        StartBarAt(x, y);
+    }
+
+    // The window called `name` once it shows, with its client area `size` (the bar's pixels).
+    WindowGeometry WaitForWindowSized(const std::string& name, Size size) const {
         const std::string window = session_->WaitForWindow(name);
         EXPECT_FALSE(window.empty()) << "no window " << name << "\n" << bar_->Said();
         if (window.empty()) return {};
-        const WindowGeometry at = session_->Geometry(window);
-        EXPECT_EQ(at.width, width) << at.report;
-        EXPECT_EQ(at.height, height) << at.report;
-        EXPECT_EQ(at.x, (XSession::ScreenWidth - (width + 6)) / 2 + 3) << at.report;
-        EXPECT_EQ(at.y, (XSession::ScreenHeight - (height + 29)) / 2 + 26) << at.report;
+        WindowGeometry at;
+        testing_support::WaitFor([&] {
+            at = session_->Geometry(window);
+            return at.width == size.width * Scale() && at.height == size.height * Scale();
+        });
+        EXPECT_EQ(at.width, size.width * Scale()) << at.report;
+        EXPECT_EQ(at.height, size.height * Scale()) << at.report;
         return at;
     }
 
-    // A click at a point of a window's client area.
-    void ClickAt(const WindowGeometry& window, int x, int y) const {
-        session_->Click(window.x + x, window.y + y);
+    // Waits for the dialog called `name` and checks that its client area is centred on the first
+    // monitor as a frame of 3 pixels at the sides and 26 above the client area puts it.
+    WindowGeometry WaitForCentredDialog(const std::string& name, Size size) const {
+        const WindowGeometry at = WaitForWindowSized(name, size);
+        if (at.window.empty()) return at;
+        const int s = Scale();
+        const qt_testing::Monitor& screen = session_->Primary();
+        EXPECT_EQ(at.x, ((screen.width / s - (size.width + 6)) / 2 + 3) * s) << at.report;
+        EXPECT_EQ(at.y, ((screen.height / s - (size.height + 29)) / 2 + 26) * s) << at.report;
+        return at;
     }
+
+    void WaitHidden(const WindowGeometry& window, const char* what) const {
+        EXPECT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(window.window); }))
+            << what << " stayed on the screen";
+    }
+
+    // A click at a point of a window's client area, in the bar's own pixels.
+    void ClickAt(const WindowGeometry& window, int x, int y) const {
+        session_->Click(window.x + x * Scale(), window.y + y * Scale());
+    }
+    // A click in the middle of a control at `left`, `top` of `width` × `height`.
+    void ClickControl(const WindowGeometry& window, int left, int top, int width, int height) const {
+        ClickAt(window, left + width / 2, top + height / 2);
+    }
+    void Click(const WindowGeometry& window, Control control) const {
+        ClickControl(window, control.left, control.top, control.width, control.height);
+    }
+    // A check box is ticked or cleared at its box, at the left of its text.
+    void Toggle(const WindowGeometry& window, Control box) const {
+        ClickAt(window, box.left + 7, box.top + box.height / 2);
+    }
+    // The bar's buttons: 0 is the settings button, 1 to 4 the launcher buttons.
+    void ClickBarButton(int n) const { ClickControl(session_->Geometry(barWindow_), 37 * n, 0, 37, 36); }
+
+    // The window that has the keyboard, as xdotool names windows (in decimal).
+    std::string ActiveWindow() const {
+        const std::string active = session_->Run({"xdotool", "getactivewindow"}).out;
+        return active.substr(0, active.find('\n'));
+    }
+
+    // The settings menu once it shows, after a click on the settings button or the Enter key.
+    WindowGeometry WaitForMenu() const {
+        WindowGeometry menu;
+        const bool shown = testing_support::WaitFor([&] {
+            const std::string found =
+                session_->Run({"xdotool", "search", "--onlyvisible", "--classname", "^zarvowin$"}).out;
+            for (std::size_t at = 0; at < found.size();) {
+                const std::size_t end = found.find('\n', at);
+                const std::string window = found.substr(at, end - at);
+                at = end == std::string::npos ? found.size() : end + 1;
+                if (window.empty() || window == barWindow_) continue;
+                menu = session_->Geometry(window);
+                // Of the program's windows only the menu is taller than wide.
+                if (menu.height > menu.width) return true;
+            }
+            return false;
+        });
+        EXPECT_TRUE(shown) << "the settings menu did not open";
+        return shown ? menu : WindowGeometry{};
+    }
+    WindowGeometry OpenMenu() const {
+        ClickBarButton(0);
+        return WaitForMenu();
+    }
+    // Clicks an item of the open menu, its rows being of one height.
+    void Choose(const WindowGeometry& menu, MenuItem item) const {
+        const int row = static_cast<int>(item);
+        session_->Click(menu.x + menu.width / 2, menu.y + menu.height * (2 * row + 1) / (2 * MenuItems));
+    }
+    void FromMenu(MenuItem item) const {
+        const WindowGeometry menu = OpenMenu();
+        if (!menu.window.empty()) Choose(menu, item);
+    }
+
+    // The focused text box's text replaced by `text`, typed.
+    void Retype(const std::string& text) const {
+        session_->Keys({"ctrl+a", "BackSpace"});
+        if (!text.empty()) session_->Type(text);
+    }
+
+    // Types into the entry settings dialog's boxes: the title (when given) and the file.
+    void TypeEntry(const WindowGeometry& entry, const std::optional<std::string>& title,
+                   const std::string& file) const {
+        if (title) {
+            Click(entry, EntryTitle);
+            Retype(*title);
+        }
+        Click(entry, EntryFile);
+        Retype(file);
+    }
+
+    std::string Setting(const char* section, const char* key) const {
+        std::array<char, 256> value{};
+        win16::GetPrivateProfileString(section, key, "", value.data(), static_cast<int>(value.size()),
+                                       bar_->SettingsFile().c_str());
+        return value.data();
+    }
+    // Waits until the settings file holds `value` under `section`, `key`.
+    bool WaitForSetting(const char* section, const char* key, const std::string& value) const {
+        return testing_support::WaitFor([&] { return Setting(section, key) == value; });
+    }
+    std::string SettingsText() const { return testing_support::ReadBytes(bar_->SettingsFile()); }
 
     // The first record of a launch, once the helper has written it completely, up to what the helper
     // says about its descriptors (the argument count, the arguments and the working folder).
@@ -76,6 +244,13 @@ protected:
             },
             timeout);
         return text.substr(0, text.find("stdin_devnull="));
+    }
+    // Every launch so far, once there are `count`.
+    std::vector<testing_support::Record> WaitForLaunches(std::size_t count) const {
+        return testing_support::WaitForRecords(Record(), count);
+    }
+    std::size_t Launches() const {
+        return testing_support::ParseRecords(testing_support::ReadBytes(Record())).size();
     }
 
     std::filesystem::path Helper() const { return root_ / "helper" / "zarvo_record_args"; }

@@ -84,7 +84,8 @@ std::optional<qt_testing::WindowGeometry> FileManager::WaitPlaced(ScreenPoint at
     const bool placed = testing_support::WaitFor([&] {
         client_ = session_.Geometry(window_);
         return client_.x >= at.x && client_.x < at.x + 40 && client_.y >= at.y && client_.y < at.y + 60 &&
-               client_.width == 400 && client_.height == 300;
+               // At least the size asked for: large fonts (a high resolution) widen its tool bar.
+               client_.width >= 400 && client_.height >= 300;
     });
     if (!placed) return std::nullopt;
     return client_;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 using namespace vcl;
 using testing_support::ProgramTest;
@@ -167,6 +168,48 @@ TEST_F(MainBar, StoredPositionsAreSixteenBitNumbersWithDefaultsWhenMissing) {
         Start();
         EXPECT_EQ(bar().Left(), c.left);
         EXPECT_EQ(bar().Top(), c.top);
+        Stop();
+    }
+}
+
+// Where a stored position puts the bar, on the screens of the case: a place that shows no button on
+// any screen gives the corner; the file keeps what it holds.
+struct ScreensCase {
+    std::vector<win16::RECT> screens;
+    const char* stored;
+    int left;
+    int top;
+};
+
+TEST_F(MainBar, AStoredPositionShowingNoButtonOnAnyScreenGivesTheCorner) {
+    const std::vector<win16::RECT> one{{0, 0, 1024, 768}};
+    // The primary screen, a smaller one to its right and one to its left, above the primary's top.
+    const std::vector<win16::RECT> three{{0, 0, 1024, 768}, {1024, 0, 1824, 600}, {-640, -100, 0, 380}};
+    const ScreensCase cases[] = {
+        {one, "[CONFIG]\nTOP=100\nLEFT=1100\n", -3, -26},     // a monitor unplugged since
+        {three, "[CONFIG]\nTOP=100\nLEFT=1100\n", 1100, 100}, // on the second screen
+        {three, "[CONFIG]\nTOP=700\nLEFT=1100\n", -3, -26},   // below the second, beside the first
+        {three, "[CONFIG]\nTOP=100\nLEFT=1900\n", -3, -26},   // right of every screen
+        {three, "[CONFIG]\nTOP=-90\nLEFT=-300\n", -300, -90}, // on the left screen, above the first's top
+        {three, "[CONFIG]\nTOP=100\nLEFT=1000\n", 1000, 100}, // across two screens
+        {one, "[CONFIG]\nTOP=-99999\nLEFT=-3\n", -3, -26},    // hand-edited, wrapped far below
+        {one, "[CONFIG]\nTOP=800\nLEFT=-3\n", -3, -26},       // a screen that got smaller
+        {one, "[CONFIG]\nTOP=-62\nLEFT=-3\n", -3, -26},       // just above the screen
+        {one, "[CONFIG]\nTOP=-61\nLEFT=-3\n", -3, -61},       // one row of the buttons shows
+        {one, "[CONFIG]\nTOP=100\nLEFT=-187\n", -187, 100},   // one column of the settings button
+        {one, "[CONFIG]\nTOP=100\nLEFT=-188\n", -3, -26},     // none
+        {one, "[CONFIG]\nTOP=-26\nLEFT=-3\n", -3, -26},       // the caption above the screen
+        {one, "[CONFIG]\nTOP=0\nLEFT=-3\n", -3, 0},           // the caption in view
+        {one, "[CONFIG]\nTOP=32767\nLEFT=32767\n", -3, -26},  // the far end of the coordinates
+    };
+    for (const ScreensCase& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " on " + std::to_string(c.screens.size()) + " screen(s)");
+        win16::SetMonitors(c.screens);
+        Store(c.stored);
+        Start();
+        EXPECT_EQ(bar().Left(), c.left);
+        EXPECT_EQ(bar().Top(), c.top);
+        EXPECT_EQ(Contents(), c.stored);
         Stop();
     }
 }

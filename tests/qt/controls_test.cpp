@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -131,7 +132,9 @@ TEST_F(QtControls, AGlyphChangedAfterShowingIsShownAtOnce) {
 
 // ---- keys and clicks -------------------------------------------------------------------------------
 
-TEST_F(QtControls, EnterClicksTheFocusedButtonElseTheDefaultOneAndEscTheCancelOne) {
+// Which button a key presses is the class library's rule (tests/vcl); here the keys must reach the
+// form from whichever widget has the focus, and the form must know which control that is.
+TEST_F(QtControls, EnterAndEscReachTheFormFromTheFocusedWidget) {
     auto* defaultButton = Add<TButton>(10, 10, 80, 25);
     auto* cancelButton = Add<TButton>(100, 10, 80, 25);
     auto* otherButton = Add<TButton>(190, 10, 80, 25);
@@ -152,9 +155,10 @@ TEST_F(QtControls, EnterClicksTheFocusedButtonElseTheDefaultOneAndEscTheCancelOn
         const char* clicked;
     };
     const Case cases[] = {
-        {otherButton, Qt::Key_Return, "other"}, {edit, Qt::Key_Return, "default"},
-        {edit, Qt::Key_Enter, "default"},       {cancelButton, Qt::Key_Return, "cancel"},
-        {edit, Qt::Key_Escape, "cancel"},       {otherButton, Qt::Key_Escape, "cancel"},
+        {otherButton, Qt::Key_Return, "other"},
+        {edit, Qt::Key_Return, "default"},
+        {edit, Qt::Key_Enter, "default"},
+        {otherButton, Qt::Key_Escape, "cancel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.focused->Name() << " " << c.key);
@@ -164,14 +168,57 @@ TEST_F(QtControls, EnterClicksTheFocusedButtonElseTheDefaultOneAndEscTheCancelOn
         Press(c.key);
         EXPECT_EQ(clicks, std::vector<std::string>{c.clicked});
     }
+}
 
-    // A disabled default button is not pressed.
-    clicks.clear();
-    defaultButton->SetEnabled(false);
-    EXPECT_FALSE(widget(*defaultButton)->isEnabled());
-    widget(*edit)->setFocus();
-    Press(Qt::Key_Return);
-    EXPECT_TRUE(clicks.empty());
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(QtControls, AMouseClickRunsTheHandlerFirstAndTheButtonIsPaintedUpAfter) {
+    auto* button = Add<TButton>(10, 10, 37, 37);
+    button->SetCaption("1");
+    ShowForm();
+    auto* shown = qobject_cast<QAbstractButton*>(widget(*button));
+    ASSERT_NE(shown, nullptr);
+    PaintCounter counter(*shown);
+    int clicks = 0;
+    int paintsAtClick = -1;
+    button->OnClick = [&](TObject*) {
+        ++clicks;
+        paintsAtClick = counter.paints;
+    };
+    auto mouse = [&](QEvent::Type type, QPoint at) {
+        QMouseEvent event(type, at, shown->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(shown, &event);
+    };
+    const QPoint inside(18, 18);
+
+    mouse(QEvent::MouseButtonPress, inside);
+    EXPECT_TRUE(shown->isDown());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return counter.paints > 0; })); // the pressed look shows
+    const int paintsPressed = counter.paints;
+    mouse(QEvent::MouseButtonRelease, inside);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(paintsAtClick, paintsPressed) << "the handler ran before any repaint";
+    EXPECT_FALSE(shown->isDown());
+    EXPECT_TRUE(ProcessEventsUntil([&] { return counter.paints > paintsPressed; }))
+        << "then it shows up again";
+
+    // Released away from the button: no click, and the button is up.
+    mouse(QEvent::MouseButtonPress, inside);
+    mouse(QEvent::MouseButtonRelease, QPoint(-20, -20));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(shown->isDown());
 }
 
 TEST_F(QtControls, ACheckBoxClickGoesThroughTheModelWhichTogglesItOnce) {

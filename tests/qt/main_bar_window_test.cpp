@@ -2,6 +2,9 @@
 // stay-on-top flags, and what the desktop's activation, moves and close requests do to the form.
 #include "qt_fixture.h"
 
+#include "Exec.h"
+#include "Setini.h"
+#include "setexec.h"
 #include "sysutils.h"
 
 #include <QApplication>
@@ -56,11 +59,18 @@ TEST_F(QtMainBar, TheBarsClientAreaSitsInTheScreenCornerWithTheFiveButtonsAcross
     EXPECT_EQ(widget(*bar().BitBtn1)->nextInFocusChain(), widget(*bar().button1));
 }
 
-TEST_F(QtMainBar, NothingIsShownBeforeTheFormsFirstShowing) {
+TEST_F(QtMainBar, AFormHoldsNoWindowBeforeItsFirstShowing) {
     zarvo::StartUp();
     EXPECT_EQ(widget(bar()), nullptr);
     EXPECT_EQ(widget(*bar().BitBtn1), nullptr);
-    EXPECT_EQ(widget(aboutBox()), nullptr);
+    vcl::Application->MainForm()->Show();
+    ASSERT_TRUE(ProcessEventsUntil([this] { return bar().SettingsLoaded; }));
+    EXPECT_NE(widget(*bar().BitBtn1), nullptr);
+    // The dialogs, hidden until the user asks for them, have no widgets at all yet.
+    const zarvo::ApplicationState& state = zarvo::State();
+    const TForm* dialogs[] = {state.AboutBox, state.BtnBottomDlg, state.BtnRightDlg, state.BtnRightDlg1};
+    for (const TForm* dialog : dialogs)
+        EXPECT_EQ(widget(*dialog), nullptr) << dialog->Name();
 }
 
 TEST_F(QtMainBar, ShowingTheBarActivatesItAndAnotherWindowTakesTheActivationAway) {

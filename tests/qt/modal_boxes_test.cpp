@@ -202,11 +202,17 @@ TEST(FileFilter, BecomesQtNameFiltersKeepingTheChoicesNumbers) {
         SCOPED_TRACE(c.filter);
         EXPECT_EQ(vcl::qt::NameFiltersOf(c.filter), c.expected);
     }
-    EXPECT_EQ(vcl::qt::FilterChoice(1, 3), 0);
-    EXPECT_EQ(vcl::qt::FilterChoice(3, 3), 2);
-    EXPECT_EQ(vcl::qt::FilterChoice(0, 3), 0);
-    EXPECT_EQ(vcl::qt::FilterChoice(4, 3), 0);
     EXPECT_EQ(vcl::qt::DefaultSuffixOf(".exe"), QStringLiteral("exe"));
+}
+
+TEST(FileFilter, ChoicesCountFromOneAndAnIndexOutsideTakesTheFirst) {
+    struct Case {
+        int filterIndex, choices, expected;
+    };
+    for (const Case& c : {Case{1, 3, 0}, Case{3, 3, 2}, Case{0, 3, 0}, Case{4, 3, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.filterIndex << " of " << c.choices);
+        EXPECT_EQ(vcl::qt::FilterChoice(c.filterIndex, c.choices), c.expected);
+    }
 }
 
 using QtModalBoxesCp932 = QtModalBoxes;

@@ -6,6 +6,7 @@
 #include "file_helpers.h"
 #include "x_session.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,11 +38,19 @@ public:
         return more;
     }
 
-    // Starts the bar with `more` in its environment; what it says goes to a file, to show on failure.
+    // Starts the bar with `more` in its environment; what it says goes to a file, to show on failure
+    // (kept over restarts).
     bool Start(const XSession& session, std::vector<std::string> more = {}) {
-        errors_ = Fd(open(said().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        errors_ = Fd(open(said().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
         more.push_back("QT_QPA_PLATFORM=xcb");
         more.push_back("ZARVO_CODEPAGE=65001");
+        // A sanitizer build's reports go to files of the bar's folder, for the test to show; ahead
+        // of the test's own options, which the session passes on after these.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            const char* given = std::getenv(name);
+            more.push_back(std::string(name) + "=" + (given != nullptr ? std::string(given) + ":" : "") +
+                           "log_path=" + (folder_ / "sanitizer").string());
+        }
         process_ = std::make_unique<ChildProcess>(std::vector<std::string>{Program().string()},
                                                   session.Environment(UserEnvironment(std::move(more))), -1,
                                                   errors_.get());
@@ -55,23 +64,39 @@ public:
         return search.out.substr(0, search.out.find('\n'));
     }
 
-    // Waits until the bar's first activation has moved its client area to the screen corner; the
-    // geometry last seen.
-    WindowGeometry WaitInCorner(const XSession& session, const std::string& window) const {
+    // Waits until the bar's client area is at `x`, `y` (device pixels) in its size of 185 × 36
+    // pixels, `scale` device pixels each; the geometry last seen.
+    WindowGeometry WaitAt(const XSession& session, const std::string& window, int x, int y,
+                          int scale = 1) const {
         WindowGeometry at;
         testing_support::WaitFor([&] {
             at = session.Geometry(window);
-            return InCorner(at);
+            return IsAt(at, x, y, scale);
         });
         return at;
     }
-    static bool InCorner(const WindowGeometry& at) {
-        return at.x == 0 && at.y == 0 && at.width == 185 && at.height == 36;
+    static bool IsAt(const WindowGeometry& at, int x, int y, int scale = 1) {
+        return at.x == x && at.y == y && at.width == 185 * scale && at.height == 36 * scale;
     }
+    // The first activation's corner: the client area at the screen's origin.
+    WindowGeometry WaitInCorner(const XSession& session, const std::string& window, int scale = 1) const {
+        return WaitAt(session, window, 0, 0, scale);
+    }
+    static bool InCorner(const WindowGeometry& at, int scale = 1) { return IsAt(at, 0, 0, scale); }
 
     std::optional<int> Wait(std::chrono::milliseconds timeout) { return process_->Wait(timeout); }
+    // Ends the bar as the desktop's log-out would (SIGTERM), for a restart.
+    void Stop() { process_.reset(); }
     bool Running() { return process_ && process_->Running(); }
     std::string Said() const { return testing_support::ReadBytes(said()); }
+    // What a sanitizer build of the bar reported (sanitizer.<pid> files); empty when all was clean.
+    std::string SanitizerReports() const {
+        std::string reports;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            if (entry.path().filename().string().starts_with("sanitizer"))
+                reports += entry.path().string() + ":\n" + testing_support::ReadBytes(entry.path());
+        return reports;
+    }
 
 private:
     std::filesystem::path said() const { return folder_ / "stderr.txt"; }

@@ -5,6 +5,7 @@
 #include "child_process.h"
 #include "file_helpers.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,19 +20,32 @@ struct WindowGeometry {
     std::string report; // xwininfo's own words, to show when a test fails
 };
 
+// A monitor of the session: its rectangle on the screen, in device pixels.
+struct Monitor {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The screen a session starts with: its monitors (one framebuffer spans them all) and the dots per
+// inch that the X resources give toolkits (Xft.dpi; 0 leaves it unset, which reads as 96).
+struct ScreenLayout {
+    std::vector<Monitor> monitors{{0, 0, 1024, 768}};
+    int dpi = 0;
+};
+
 class XSession {
 public:
-    static constexpr int ScreenWidth = 1024;
-    static constexpr int ScreenHeight = 768;
-
-    XSession() {
+    explicit XSession(ScreenLayout layout = {}) : layout_(std::move(layout)) {
+        int width = 0, height = 0;
+        for (const Monitor& m : layout_.monitors)
+            width = std::max(width, m.x + m.width), height = std::max(height, m.y + m.height);
         Pipe displayNumber;
         // -displayfd: the server picks a free display and writes its number, so none is guessed.
-        // -noreset: a server that resets when its last client leaves refuses clients meanwhile; a
-        // tool's short connection before the window manager's would make openbox fail to start.
+        // -noreset: a server that resets when its last client leaves refuses clients meanwhile, and
+        // forgets the monitors and resources that the tools below set; a tool's short connection
+        // before the window manager's would make openbox fail to start.
         xserver_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{*FindProgram("Xvfb"), "-displayfd", "3", "-screen", "0",
-                                     std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24",
+                                     std::to_string(width) + "x" + std::to_string(height) + "x24",
                                      "-nolisten", "tcp", "-br", "-noreset"},
             std::vector<std::string>{}, -1, -1, displayNumber.write.get());
         displayNumber.write.reset();
@@ -41,6 +55,7 @@ public:
             return;
         }
         display_ = ":" + number.substr(0, number.find('\n'));
+        if (!describeScreen()) return;
         windowManager_ =
             std::make_unique<ChildProcess>(std::vector<std::string>{*FindProgram("openbox")}, Environment());
         ready_ = testing_support::WaitFor([this] {
@@ -49,6 +64,10 @@ public:
         });
         if (!ready_) problem_ = "openbox did not come up on " + display_;
     }
+
+    const ScreenLayout& Layout() const { return layout_; }
+    // The first monitor, where the bar's corner and the dialogs' centre are.
+    const Monitor& Primary() const { return layout_.monitors.front(); }
 
     bool Ready() const { return ready_; }
     // Whether the server and the window manager still run, for a test that failed to say.
@@ -99,9 +118,30 @@ public:
         return g;
     }
 
-    // A click of the left button at a point of the screen.
+    // A click of the left button at a point of the screen, the pointer coming from a pixel beside it
+    // as a hand's does: a click where the pointer already rests gives the window no motion before
+    // the press.
     void Click(int x, int y) const {
-        Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+        Run({"xdotool", "mousemove", "--sync", std::to_string(x + 1), std::to_string(y), "sleep", "0.05",
+             "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+    }
+
+    // A drag with the left button, in steps, as a hand moves a window by its caption.
+    void Drag(int fromX, int fromY, int toX, int toY) const {
+        std::vector<std::string> argv{
+            "xdotool", "mousemove", "--sync", std::to_string(fromX), std::to_string(fromY), "mousedown", "1"};
+        constexpr int steps = 10;
+        for (int step = 1; step <= steps; ++step)
+            argv.insert(argv.end(),
+                        {"sleep", "0.03", "mousemove", std::to_string(fromX + (toX - fromX) * step / steps),
+                         std::to_string(fromY + (toY - fromY) * step / steps)});
+        argv.insert(argv.end(), {"sleep", "0.1", "mouseup", "1"});
+        Run(argv);
+    }
+
+    // A window property as xprop prints it ("_NET_WM_STATE(ATOM) = ..."), empty when unset.
+    std::string Property(const std::string& window, const std::string& name) const {
+        return Run({"xprop", "-id", window, name}).out;
     }
 
     void Keys(const std::vector<std::string>& keys) const {
@@ -114,12 +154,42 @@ public:
     void Type(const std::string& text) const { Run({"xdotool", "type", "--delay", "20", "--", text}); }
 
 private:
+    // Monitors beyond the one that the framebuffer makes (RandR monitors), and the resolution.
+    bool describeScreen() {
+        if (layout_.monitors.size() > 1) {
+            if (!FindProgram("xrandr")) {
+                problem_ = "xrandr is not installed";
+                return false;
+            }
+            for (std::size_t i = 0; i < layout_.monitors.size(); ++i) {
+                const Monitor& m = layout_.monitors[i];
+                // Width/millimetres x height/millimetres + x + y; the first takes the framebuffer's output.
+                const std::string geometry = std::to_string(m.width) + "/" + std::to_string(m.width / 4) +
+                                             "x" + std::to_string(m.height) + "/" +
+                                             std::to_string(m.height / 4) + "+" + std::to_string(m.x) + "+" +
+                                             std::to_string(m.y);
+                Run({"xrandr", "--setmonitor", "Monitor" + std::to_string(i), geometry,
+                     i == 0 ? "screen" : "none"});
+            }
+            const std::string listed = Run({"xrandr", "--listmonitors"}).out;
+            if (listed.find("Monitors: " + std::to_string(layout_.monitors.size())) == std::string::npos) {
+                problem_ = "xrandr made no monitors of the layout:\n" + listed;
+                return false;
+            }
+        }
+        if (layout_.dpi != 0)
+            Run({"xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                 "Xft.dpi:\t" + std::to_string(layout_.dpi) + "\n"});
+        return true;
+    }
+
     // "Absolute upper-left X:  0" and the like.
     static int field(const std::string& report, const std::string& name) {
         const std::size_t at = report.find(name);
         return at == std::string::npos ? -99999 : std::atoi(report.c_str() + at + name.size());
     }
 
+    ScreenLayout layout_;
     std::string display_;
     bool ready_ = false;
     std::string problem_;

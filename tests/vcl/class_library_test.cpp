@@ -1,5 +1,7 @@
 #include "buttons.h"
+#include "dialog_keys.h"
 #include "dispatch.h"
+#include "extctrls.h"
 #include "forms.h"
 #include "headless_backend.h"
 #include "menus.h"
@@ -8,6 +10,11 @@
 #include "user/window.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace vcl;
 using vcl::headless::HeadlessBackend;
@@ -103,17 +110,33 @@ TEST_F(ClassLibrary, AnExceptionInAHandlerIsShownByTheErrorBoxAndTheProgramGoesO
     TForm* form = Create<TForm>(&app_);
     auto* button = Create<TButton>(form);
     button->SetParent(form);
-    int after = 0;
-    button->OnClick = [&](TObject*) { throw EConvertError(Ansi("'x' は整数ではありません")); };
-    desktop->Click(*button);
-    button->OnClick = [&](TObject*) { ++after; };
-    desktop->Click(*button);
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"the class library's exception: its message",
+         [] { throw EConvertError(Ansi("'x' は整数ではありません")); }, "'x' は整数ではありません。"},
+        {"any standard exception: its what() text", [] { throw std::runtime_error("disk full"); },
+         "disk full。"},
+        {"anything else thrown", [] { throw 42; }, "unknown error。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        desktop->messageBoxes.clear();
+        int after = 0;
+        button->OnClick = [&](TObject*) { c.fail(); };
+        desktop->Click(*button);
+        button->OnClick = [&](TObject*) { ++after; };
+        desktop->Click(*button);
 
-    ASSERT_EQ(desktop->messageBoxes.size(), 1u);
-    EXPECT_EQ(desktop->messageBoxes[0].text, "'x' は整数ではありません。");
-    EXPECT_EQ(desktop->messageBoxes[0].caption, "Zarvo for Windows");
-    EXPECT_EQ(desktop->messageBoxes[0].style, win16::MB_OK | win16::MB_ICONERROR);
-    EXPECT_EQ(after, 1);
+        ASSERT_EQ(desktop->messageBoxes.size(), 1u);
+        EXPECT_EQ(desktop->messageBoxes[0].text, c.shown);
+        EXPECT_EQ(desktop->messageBoxes[0].caption, "Zarvo for Windows");
+        EXPECT_EQ(desktop->messageBoxes[0].style, win16::MB_OK | win16::MB_ICONERROR);
+        EXPECT_EQ(after, 1) << "the program goes on";
+    }
 }
 
 TEST_F(ClassLibrary, ThePlainMessageBoxIsCaptionedWithTheProgramFileName) {
@@ -127,8 +150,6 @@ TEST_F(ClassLibrary, FormsCentreAtTheirFirstShowingOnlyAndCountTheirFrame) {
     TForm* dialog = Create<TForm>(&app_);
     dialog->SetPosition(TPosition::poScreenCenter);
     dialog->SetClientSize(196, 124);
-    EXPECT_EQ(dialog->Width(), 196 + 6);
-    EXPECT_EQ(dialog->Height(), 124 + 29);
     dialog->Show();
     EXPECT_EQ(dialog->Left(), (1024 - 202) / 2);
     EXPECT_EQ(dialog->Top(), (768 - 153) / 2);
@@ -181,30 +202,113 @@ TEST_F(ClassLibrary, ChangingTheFormStyleKeepsTheWindowHandle) {
     EXPECT_TRUE(win16::IsWindow(handle));
 }
 
-TEST_F(ClassLibrary, EnterPressesTheFocusedOrDefaultButtonAndEscapeTheCancelOne) {
-    TForm* form = Create<TForm>(&app_);
-    std::vector<std::string> pressed;
-    auto makeButton = [&](const char* name) {
+// A dialog as the program's dialogs are laid out: an OK and a Cancel button (by their kinds), a plain
+// button, an edit box, and a panel holding one more button. Each button records its presses.
+struct KeyDialog {
+    explicit KeyDialog(TApplication& app) : form(Create<TForm>(&app)) {
+        ok = button("ok", form);
+        ok->SetKind(TBitBtnKind::bkOK);
+        cancel = button("cancel", form);
+        cancel->SetKind(TBitBtnKind::bkCancel);
+        other = button("other", form);
+        edit = Create<TEdit>(form);
+        edit->SetParent(form);
+        panel = Create<TPanel>(form);
+        panel->SetParent(form);
+        inner = button("inner", panel);
+    }
+    TBitBtn* button(const char* name, TWinControl* parent) {
         auto* b = Create<TBitBtn>(form);
-        b->SetParent(form);
+        b->SetParent(parent);
         b->SetName(name);
-        b->OnClick = [&pressed, b](TObject*) { pressed.push_back(b->Name()); };
+        b->OnClick = [this, b](TObject*) { pressed.push_back(b->Name()); };
         return b;
-    };
-    TBitBtn* ok = makeButton("ok");
-    ok->SetKind(TBitBtnKind::bkOK);
-    TBitBtn* cancel = makeButton("cancel");
-    cancel->SetKind(TBitBtnKind::bkCancel);
-    TBitBtn* other = makeButton("other");
-    EXPECT_EQ(ok->Caption(), "OK");
-    EXPECT_TRUE(ok->Default());
-    EXPECT_TRUE(cancel->Cancel());
+    }
 
-    desktop->PressEnter(*form);
-    desktop->PressEscape(*form);
-    form->SetActiveControl(other);
-    desktop->PressEnter(*form);
-    EXPECT_EQ(pressed, (std::vector<std::string>{"ok", "cancel", "other"}));
+    TForm* form;
+    TBitBtn *ok, *cancel, *other, *inner;
+    TEdit* edit;
+    TPanel* panel;
+    std::vector<std::string> pressed;
+};
+
+TEST_F(ClassLibrary, EnterPressesTheFocusedButtonElseTheDefaultOneAndEscTheCancelOne) {
+    using Arrange = std::function<void(KeyDialog&)>;
+    const auto focus = [](auto member) {
+        return Arrange([member](KeyDialog& d) { d.form->SetActiveControl(d.*member); });
+    };
+    struct Case {
+        const char* what;
+        Arrange arrange;
+        TDialogKey key;
+        const char* pressed; // null: no button takes the key
+    };
+    const Case cases[] = {
+        {"Enter without a focused control: the default button", [](KeyDialog&) {}, TDialogKey::Enter, "ok"},
+        {"Enter in the edit box: the default button", focus(&KeyDialog::edit), TDialogKey::Enter, "ok"},
+        {"Enter on a plain button: that button", focus(&KeyDialog::other), TDialogKey::Enter, "other"},
+        {"Enter on the cancel button: that button, not the default", focus(&KeyDialog::cancel),
+         TDialogKey::Enter, "cancel"},
+        {"Enter on a button inside a panel: that button", focus(&KeyDialog::inner), TDialogKey::Enter,
+         "inner"},
+        {"Enter with a disabled default button: nothing", [](KeyDialog& d) { d.ok->SetEnabled(false); },
+         TDialogKey::Enter, nullptr},
+        {"Enter with a hidden default button: nothing", [](KeyDialog& d) { d.ok->SetVisible(false); },
+         TDialogKey::Enter, nullptr},
+        {"Enter with the default button in a hidden panel: nothing",
+         [](KeyDialog& d) {
+             d.ok->SetDefault(false);
+             d.inner->SetDefault(true);
+             d.panel->SetVisible(false);
+         },
+         TDialogKey::Enter, nullptr},
+        {"Enter with two default buttons: the first that can take it",
+         [](KeyDialog& d) {
+             d.inner->SetDefault(true);
+             d.ok->SetEnabled(false);
+         },
+         TDialogKey::Enter, "inner"},
+        {"Enter on a focused button disabled since: the default button",
+         [](KeyDialog& d) {
+             d.form->SetActiveControl(d.other);
+             d.other->SetEnabled(false);
+         },
+         TDialogKey::Enter, "ok"},
+        {"Enter without a default button: nothing",
+         [](KeyDialog& d) {
+             d.ok->SetDefault(false);
+             d.form->SetActiveControl(d.edit);
+         },
+         TDialogKey::Enter, nullptr},
+        {"Esc in the edit box: the cancel button", focus(&KeyDialog::edit), TDialogKey::Escape, "cancel"},
+        {"Esc on the default button: the cancel button", focus(&KeyDialog::ok), TDialogKey::Escape, "cancel"},
+        {"Esc without a cancel button: nothing, not even the focused button",
+         [](KeyDialog& d) {
+             d.cancel->SetCancel(false);
+             d.form->SetActiveControl(d.other);
+         },
+         TDialogKey::Escape, nullptr},
+        {"Esc with a disabled cancel button: nothing", [](KeyDialog& d) { d.cancel->SetEnabled(false); },
+         TDialogKey::Escape, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyDialog dialog(app_);
+        c.arrange(dialog);
+        const bool taken = PressDialogKey(*dialog.form, c.key);
+        EXPECT_EQ(taken, c.pressed != nullptr);
+        EXPECT_EQ(dialog.pressed,
+                  c.pressed ? std::vector<std::string>{c.pressed} : std::vector<std::string>{});
+        delete dialog.form;
+    }
+}
+
+TEST_F(ClassLibrary, TheHeadlessDesktopDeliversEnterAndEscToTheForm) {
+    KeyDialog dialog(app_);
+    dialog.form->SetActiveControl(dialog.other);
+    desktop->PressEnter(*dialog.form);
+    desktop->PressEscape(*dialog.form);
+    EXPECT_EQ(dialog.pressed, (std::vector<std::string>{"other", "cancel"}));
 }
 
 TEST_F(ClassLibrary, APopupMenuRunsTheChosenItemAndRecordsWhereItOpened) {

@@ -224,6 +224,17 @@ TEST_F(ExtractIconTest, AProgramWithoutItsOwnIconTakesThatOfTheDesktopEntryThatS
     EXPECT_EQ(Pixel(Extract(Path("tool-link")), 16, 16), lime);
 }
 
+TEST_F(ExtractIconTest, LinksOfTheApplicationsFolderToItselfAreFollowedOnce) {
+    const std::string program = WriteProgram("bin/linked", icon_test::MakeElf({}));
+    const std::string png = WriteData("pictures/lime.png", Png(32, 32, lime));
+    Write("home/.local/share/applications/zz/linked.desktop",
+          "[Desktop Entry]\nType=Application\nExec=" + program + "\nIcon=" + png + "\n");
+    for (int i = 0; i < 20; ++i)
+        std::filesystem::create_directory_symlink(
+            ".", Path("home/.local/share/applications/l" + std::to_string(i)));
+    EXPECT_EQ(Pixel(Extract(program), 16, 16), lime);
+}
+
 TEST_F(ExtractIconTest, LauncherEntriesAreMatchedThroughPathAndEnvAndByTheirDesktopIds) {
     const std::string bare = WriteProgram("bin/bare", icon_test::MakeElf({}));
     const std::string wrapped = WriteProgram("bin/wrapped", icon_test::MakeElf({}));

@@ -136,6 +136,23 @@ TEST_F(IconTheme, AbsolutePathsStandAsTheyAreAndRelativePathsAreRefused) {
     EXPECT_FALSE(win16::FindIconFile(std::string_view("logo\0x", 6), 32));
 }
 
+TEST_F(IconTheme, IndexesAreKeyFilesWithTheirMarksLineEndsAndListBlanks) {
+    // A byte-order mark, CRLF lines, blanks after the commas, a repeated group (the first counts) and
+    // a size folder whose header is broken.
+    Write("data1/icons/Test/index.theme", "\xEF\xBB\xBF[Icon Theme]\r\n"
+                                          "Directories=big, small ,broken\r\n"
+                                          "[big]\r\nSize=48\r\nType=Fixed\r\n"
+                                          "[small]\r\nSize=32\r\nType=Fixed\r\n"
+                                          "[big]\r\nSize=32\r\n"
+                                          "[broken\r\nSize=32\r\n");
+    Write("data1/icons/Test/big/both.png", "image");
+    Write("data1/icons/Test/small/both.png", "image");
+    Write("data1/icons/Test/broken/only.png", "image");
+    EXPECT_EQ(win16::FindIconFile("both", 32), Path("data1/icons/Test/small/both.png"));
+    EXPECT_EQ(win16::FindIconFile("both", 48), Path("data1/icons/Test/big/both.png"));
+    EXPECT_FALSE(win16::FindIconFile("only", 32));
+}
+
 TEST_F(IconTheme, InheritanceLoopsEnd) {
     Write("data1/icons/Test/index.theme", "[Icon Theme]\nInherits=Loop\nDirectories=\n");
     Write("data1/icons/Loop/index.theme", "[Icon Theme]\nInherits=Test,Loop\nDirectories=a\n[a]\nSize=32\n");

@@ -63,6 +63,30 @@ TEST(DesktopEntryParse, RefusesTextsThatAreNoEntry) {
     EXPECT_TRUE(ParseDesktopEntry("\xEF\xBB\xBF[Desktop Entry]\n")); // a byte-order mark is fine
 }
 
+TEST(DesktopEntryParse, NameAndIconComeInTheVariantOfTheLocale) {
+    constexpr std::string_view text = "[Desktop Entry]\n"
+                                      "Name=Viewer\nName[ja]=ビューア\nName[ja_JP]=画像ビューア\n"
+                                      "Icon=viewer\nIcon[ja]=viewer-ja\n"
+                                      "Exec=viewer\nExec[ja]=not-a-localised-key\n";
+    const struct {
+        const char* locale;
+        const char* name;
+        const char* icon;
+    } cases[] = {
+        {"", "Viewer", "viewer"},
+        {"de_DE.UTF-8", "Viewer", "viewer"},
+        {"ja", "ビューア", "viewer-ja"},
+        {"ja_JP.UTF-8", "画像ビューア", "viewer-ja"},
+    };
+    for (const auto& c : cases) {
+        const auto entry = ParseDesktopEntry(text, c.locale);
+        ASSERT_TRUE(entry) << c.locale;
+        EXPECT_EQ(entry->name, c.name) << c.locale;
+        EXPECT_EQ(entry->icon, c.icon) << c.locale;
+        EXPECT_EQ(entry->exec, "viewer") << c.locale;
+    }
+}
+
 TEST(DesktopEntryRead, ReadsRegularFilesOnly) {
     const shell_test::TempFolder folder;
     shell_test::WriteFile(folder / "app.desktop", "[Desktop Entry]\nType=Application\nExec=app %f\n");
@@ -77,6 +101,18 @@ TEST(DesktopEntryRead, ReadsRegularFilesOnly) {
     EXPECT_FALSE(ReadDesktopEntry(folder / "fifo.desktop"));
     shell_test::WriteFile(folder / "huge.desktop", "[Desktop Entry]\n" + std::string(2 << 20, '#'));
     EXPECT_FALSE(ReadDesktopEntry(folder / "huge.desktop"));
+}
+
+TEST(DesktopEntryRead, TranslatesForTheMessagesLocaleOfTheEnvironment) {
+    const shell_test::TempFolder folder;
+    shell_test::WriteFile(folder / "app.desktop", "[Desktop Entry]\nName=Editor\nName[ja]=エディタ\n");
+    shell_test::ScopedEnvironment env;
+    env.Unset("LC_ALL");
+    env.Unset("LC_MESSAGES");
+    env.Set("LANG", "ja_JP.UTF-8");
+    EXPECT_EQ(ReadDesktopEntry(folder / "app.desktop").value_or(DesktopEntry{}).name, "エディタ");
+    env.Set("LC_ALL", "C");
+    EXPECT_EQ(ReadDesktopEntry(folder / "app.desktop").value_or(DesktopEntry{}).name, "Editor");
 }
 
 struct ExecCase {

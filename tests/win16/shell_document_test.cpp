@@ -87,7 +87,10 @@ TEST_F(FakeDesktop, AssociationIsFoundOnlyWhenTheTypeHasAnApplication) {
 TEST_F(FakeDesktop, WithoutXdgMimeNothingIsAssociated) {
     environment.Set("PATH", folder / "home");
     EXPECT_EQ(FindAssociation(folder / "probe.txt").result, Association::NoTool);
+    const shell_test::CapturedStderr journal;
     EXPECT_EQ(open(folder / "probe.txt", "", ""), 31u);
+    EXPECT_EQ(journal.Text(), shell_test::ProgramName() + ": cannot open \"" + (folder / "probe.txt") +
+                                  "\": it is a document, and xdg-open is not installed to open it\n");
 }
 
 TEST_F(FakeDesktop, DocumentOpensWithItsApplication) {
@@ -124,7 +127,10 @@ TEST_F(FakeDesktop, DocumentThatNothingOpensIsNoAssociation) {
     associate("image/png");
     shell_test::WriteFile(folder / "docs/notes.txt", "some notes\n");
     shell_test::WriteFile(folder / "docs/Makefile.EXE", "all:\n"); // no execute bit: a document
+    const shell_test::CapturedStderr journal;
     EXPECT_EQ(open(folder / "docs/notes.txt", "", ""), 31u);
+    EXPECT_EQ(journal.Text(), shell_test::ProgramName() + ": cannot open \"" + (folder / "docs/notes.txt") +
+                                  "\": no program is associated with its type \"text/plain\"\n");
     EXPECT_EQ(open("Makefile.EXE", "", folder / "docs"), 31u);
     EXPECT_EQ(open(folder / "docs", "", ""), 31u);
     EXPECT_TRUE(shell_test::StaysUnrecorded(record));
@@ -135,6 +141,27 @@ TEST_F(FakeDesktop, DesktopEntryOfAnotherTypeIsADocument) {
     shell_test::WriteFile(folder / "docs/site.desktop",
                           "[Desktop Entry]\nType=Link\nURL=https://example.org/\n");
     EXPECT_EQ(open(folder / "docs/site.desktop", "", ""), 31u);
+}
+
+// An xdg-mime that takes its time over each question (0.3 s for the type, 0.9 s for the program):
+// each answer alone would come in time, both together would not.
+TEST(FindAssociation, BothQuestionsShareOneSecond) {
+    const shell_test::TempFolder folder;
+    shell_test::ScopedEnvironment environment;
+    shell_test::WriteFile(folder / "xdg-mime",
+                          "#!/bin/sh\n"
+                          "echo \"$2\" >> \"$0.asked\"\n"
+                          "case $2 in\n"
+                          "filetype) sleep 0.3; echo text/plain ;;\n"
+                          "default) sleep 0.9; echo viewer.desktop ;;\n"
+                          "esac\n",
+                          0755);
+    environment.Set("PATH", folder.path() + ":/usr/bin:/bin");
+    shell_test::WriteFile(folder / "notes.txt", "some notes\n");
+    const auto found = FindAssociation(folder / "notes.txt");
+    EXPECT_EQ(shell_test::ReadFile(folder / "xdg-mime.asked"), "filetype\ndefault\n");
+    EXPECT_EQ(found.mimeType, "text/plain");
+    EXPECT_EQ(found.result, Association::Unknown);
 }
 
 TEST(FileUrl, EncodesEverythingButPlainCharacters) {

@@ -41,6 +41,15 @@ TEST_F(ShellExecuteCp932, TextsArriveAsUtf8) {
     EXPECT_EQ(r->cwd, folder / "テスト");
 }
 
+// The journal is UTF-8 whatever the program's code page: the file is named as the system knows it.
+TEST_F(ShellExecuteCp932, RefusalNamesTheFileInUtf8) {
+    shell_test::WriteFile(folder / "記録.sh", "echo hello\n", 0755);
+    const shell_test::CapturedStderr journal;
+    EXPECT_EQ(run(folder.path() + "/\x8b\x4c\x98\x5e.sh", "", ""), 11u);
+    EXPECT_EQ(journal.Text(), shell_test::ProgramName() + ": cannot open \"" + (folder / "記録.sh") +
+                                  "\": the file is not a program and has no #! line (ENOEXEC)\n");
+}
+
 struct BadText {
     const char* parameters;
     const char* directory;

@@ -1,4 +1,6 @@
 // ShellExecute starting real programs: the helper writes down what it received.
+#include "shell/child_reaper.h"
+#include "shell/launch_refusal.h"
 #include "shell_test_support.h"
 #include "win16.h"
 
@@ -64,6 +66,12 @@ std::string inFolder(std::string text, const std::string& folder) {
     return text;
 }
 
+// The one line a refusal leaves on standard error: the file as `shown` (quoted, escaped) and why.
+std::string refusalLine(std::string_view shown, std::string_view reason) {
+    return shell_test::ProgramName() + ": cannot open " + win16::Quoted(shown) + ": " + std::string(reason) +
+           "\n";
+}
+
 TEST_P(ParameterLine, ArrivesWholeAsTheOneArgument) {
     const std::string line = inFolder(GetParam(), folder.path());
     ASSERT_GT(run(helper, line, folder / "work"), 32u);
@@ -86,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(ShellExecute, ParameterLine,
 
 // ---- the detached child -----------------------------------------------------------------------------
 
-TEST_F(ShellExecuteTest, ChildIsDetachedAndNeverAZombie) {
+TEST_F(ShellExecuteTest, ChildIsDetachedAndReapedOnceItEnds) {
     // Descriptors without close-on-exec must still stay behind.
     const int extra = open("/dev/null", O_RDONLY);
     int pipeEnds[2];
@@ -94,9 +102,7 @@ TEST_F(ShellExecuteTest, ChildIsDetachedAndNeverAZombie) {
     const std::set<pid_t> before = shell_test::ChildProcesses();
 
     const UINT result = run(helper, "x", "");
-    const std::set<pid_t> right_after = shell_test::ChildProcesses();
     const Record r = waitForRecord();
-    const std::set<pid_t> later = shell_test::ChildProcesses();
     close(extra);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
@@ -108,9 +114,12 @@ TEST_F(ShellExecuteTest, ChildIsDetachedAndNeverAZombie) {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(r.cwd, cwd); // no folder given: ours
-    // Neither the middle process nor the program is a child of ours, running or zombie.
-    EXPECT_EQ(right_after, before);
-    EXPECT_EQ(later, before);
+    // The helper ends after its record; what the event loop calls then leaves no zombie (children
+    // of earlier tests may go too).
+    EXPECT_TRUE(testing_support::WaitFor([&] {
+        win16::ReapEndedChildren();
+        return std::ranges::includes(before, shell_test::ChildProcesses());
+    }));
 }
 
 // grep started straight from a desktop entry shows what the exec handed over; a shell in between
@@ -170,7 +179,9 @@ TEST_F(ShellExecuteTest, NotepadStartsTheTextEditor) {
 }
 
 TEST_F(ShellExecuteTest, OnlyTheOpenVerbIsKnown) {
+    const shell_test::CapturedStderr journal;
     EXPECT_EQ(run(helper, "x", "", "print"), 31u);
+    EXPECT_EQ(journal.Text(), refusalLine(helper, "the operation \"print\" is not known, only \"open\""));
     EXPECT_EQ(run(helper, "x", "", "explore"), 31u);
     EXPECT_TRUE(shell_test::StaysUnrecorded(record));
     EXPECT_GT(run(helper, "x", "", "OPEN"), 32u);
@@ -180,15 +191,22 @@ TEST_F(ShellExecuteTest, OnlyTheOpenVerbIsKnown) {
 // ---- errors -----------------------------------------------------------------------------------------
 
 struct ErrorCase {
-    const char* file; // '@' is the test's folder; "HELPER" the helper
-    const char* parameters;
+    const char* file;       // '@' is the test's folder; "HELPER" the helper
+    const char* parameters; // "HUGE" is a line longer than the system takes for one argument
     const char* directory;
     UINT expected;
+    const char* shown; // the file the refusal names; '@' and "HELPER" as in `file`
+    const char* reason;
 };
 
-class ShellExecuteError : public ShellExecuteTest, public testing::WithParamInterface<ErrorCase> {};
+class ShellExecuteError : public ShellExecuteTest, public testing::WithParamInterface<ErrorCase> {
+protected:
+    std::string expand(const char* text) const {
+        return text == std::string_view("HELPER") ? helper : inFolder(text, folder.path());
+    }
+};
 
-TEST_P(ShellExecuteError, IsReportedAndNothingStarts) {
+TEST_P(ShellExecuteError, IsReportedOnStandardErrorAndNothingStarts) {
     const ErrorCase& c = GetParam();
     shell_test::WriteFile(folder / "plain-file", "x");
     shell_test::WriteFile(folder / "garbage",
@@ -196,23 +214,68 @@ TEST_P(ShellExecuteError, IsReportedAndNothingStarts) {
                           "ELF?garbage",
                           0755);
     shell_test::WriteFile(folder / "no-interpreter", "#!/nonexistent/zarvo-interpreter\n", 0755);
-    const std::string file = c.file == std::string_view("HELPER") ? helper : inFolder(c.file, folder.path());
-    EXPECT_EQ(run(file, c.parameters, inFolder(c.directory, folder.path())), c.expected) << c.file;
+    shell_test::WriteFile(folder / "no-hash-bang", inFolder("touch @/by-shell\n", folder.path()), 0755);
+    const std::string parameters =
+        c.parameters == std::string_view("HUGE") ? std::string(256 * 1024, 'x') : c.parameters;
+    const shell_test::CapturedStderr journal;
+    EXPECT_EQ(run(expand(c.file), parameters, inFolder(c.directory, folder.path())), c.expected) << c.file;
+    EXPECT_EQ(journal.Text(), refusalLine(expand(c.shown), inFolder(c.reason, folder.path())));
+    EXPECT_FALSE(shell_test::Exists(folder / "by-shell"));
     EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
 }
 
+constexpr const char* kNotOnPath = "no such file in the folder, and no such program on PATH";
+constexpr const char* kNoHashBang = "the file is not a program and has no #! line (ENOEXEC)";
+
 INSTANTIATE_TEST_SUITE_P(
     ShellExecute, ShellExecuteError,
-    testing::Values(ErrorCase{"zarvo-no-such-program", "", "", 2}, ErrorCase{"zarvo-no-such.exe", "", "@", 2},
-                    ErrorCase{"@/missing", "", "", 2}, ErrorCase{"", "", "", 2},
-                    ErrorCase{"/zarvo-no-such-folder/program", "", "", 3},
-                    ErrorCase{"sub/program", "", "@", 3}, ErrorCase{"HELPER", "", "@/missing-folder", 3},
-                    ErrorCase{"HELPER", "", "@/plain-file", 3},
-                    // the exec's own errno comes back through the report pipe
-                    ErrorCase{"@/garbage", "", "", 11}, ErrorCase{"@/no-interpreter", "", "", 2},
-                    // texts that are not in the code page (UTF-8 here) are refused
-                    ErrorCase{"HELPER", "bad \xff byte", "", 2}, ErrorCase{"@/\xc3(", "", "", 2},
-                    ErrorCase{"HELPER", "", "@/\xe2\x82", 3}));
+    testing::Values(
+        ErrorCase{"zarvo-no-such-program", "", "", 2, "zarvo-no-such-program", kNotOnPath},
+        ErrorCase{"zarvo-no-such.exe", "", "@", 2, "zarvo-no-such.exe", kNotOnPath},
+        ErrorCase{"@/missing", "", "", 2, "@/missing", "no such file"},
+        ErrorCase{"", "", "", 2, "", "no file was named"},
+        ErrorCase{"/zarvo-no-such-folder/program", "", "", 3, "/zarvo-no-such-folder/program",
+                  "its folder \"/zarvo-no-such-folder/\" does not exist"},
+        ErrorCase{"sub/program", "", "@", 3, "sub/program", "its folder \"@/sub/\" does not exist"},
+        ErrorCase{"HELPER", "", "@/missing-folder", 3, "HELPER",
+                  "the working folder \"@/missing-folder\" does not exist"},
+        ErrorCase{"HELPER", "", "@/plain-file", 3, "HELPER",
+                  "the working folder \"@/plain-file\" is not a folder"},
+        // what the exec itself says, by its errno
+        ErrorCase{"@/garbage", "", "", 11, "@/garbage", kNoHashBang},
+        ErrorCase{"@/no-interpreter", "", "", 2, "@/no-interpreter",
+                  "the program, or the interpreter its #! line names, does not exist (ENOENT)"},
+        ErrorCase{"@/no-hash-bang", "", "", 11, "@/no-hash-bang", kNoHashBang},
+        ErrorCase{"HELPER", "HUGE", "", 8, "HELPER", "the parameters are too long (E2BIG)"},
+        // texts that are not in the code page (UTF-8 here) are refused
+        ErrorCase{"HELPER", "bad \xff byte", "", 2, "HELPER", "the parameters are not text of the code page"},
+        ErrorCase{"@/\xc3(", "", "", 2, "@/\xc3(", "the name is not text of the code page"},
+        ErrorCase{"HELPER", "", "@/\xe2\x82", 3, "HELPER",
+                  "the working folder's name is not text of the code page"}));
+
+// The line as a person reads it in the journal, and one line whatever the name holds.
+TEST_F(ShellExecuteTest, RefusalIsOneLineNamingTheFileAndTheReason) {
+    const std::string script = folder / "y.sh";
+    shell_test::WriteFile(script, "echo hello\n", 0755);
+    const std::string odd = folder / "two\nlines \"quoted\"";
+    shell_test::WriteFile(odd, "echo hello\n", 0755);
+    const shell_test::CapturedStderr journal;
+    EXPECT_EQ(run(script, "", ""), 11u);
+    EXPECT_EQ(journal.Text(), shell_test::ProgramName() + ": cannot open \"" + script +
+                                  "\": the file is not a program and has no #! line (ENOEXEC)\n");
+    const std::string before = journal.Text();
+    EXPECT_EQ(run(odd, "", ""), 11u);
+    EXPECT_EQ(journal.Text().substr(before.size()),
+              shell_test::ProgramName() + ": cannot open \"" + folder.path() +
+                  "/two\\nlines \\\"quoted\\\"\": the file is not a program and has no #! line (ENOEXEC)\n");
+}
+
+TEST_F(ShellExecuteTest, AStartLeavesNothingOnStandardError) {
+    const shell_test::CapturedStderr journal;
+    ASSERT_GT(run(helper, "x", ""), 32u);
+    waitForRecord();
+    EXPECT_EQ(journal.Text(), "");
+}
 
 TEST_F(ShellExecuteTest, NullFileIsNotFound) {
     EXPECT_EQ(static_cast<UINT>(ShellExecute(win16::HWND{}, nullptr, nullptr, nullptr, nullptr, 0)), 2u);
@@ -226,7 +289,9 @@ TEST_F(ShellExecuteTest, ProgramBeingWrittenIsASharingViolation) {
     shell_test::CopyHelper(folder / "copy");
     const int writer = open((folder / "copy").c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writer, 0);
+    const shell_test::CapturedStderr journal;
     EXPECT_EQ(run(folder / "copy", "x", ""), 26u);
+    EXPECT_EQ(journal.Text(), refusalLine(folder / "copy", "the program is open for writing (ETXTBSY)"));
     close(writer);
     EXPECT_TRUE(shell_test::StaysUnrecorded(record));
 }
@@ -301,25 +366,39 @@ TEST_F(DesktopEntryStart, ExecProgramIsLookedUpOnPath) {
 struct EntryErrorCase {
     const char* keys; // "PROGRAM" is the helper's copy, '@' the folder
     UINT expected;
+    const char* reason;
 };
 
 class DesktopEntryError : public DesktopEntryStart, public testing::WithParamInterface<EntryErrorCase> {};
 
-TEST_P(DesktopEntryError, IsReportedAndNothingStarts) {
+TEST_P(DesktopEntryError, IsReportedOnStandardErrorAndNothingStarts) {
     std::string keys = inFolder(GetParam().keys, folder.path());
     if (const std::size_t at = keys.find("PROGRAM"); at != std::string::npos)
         keys.replace(at, 7, "\"" + program + "\"");
-    EXPECT_EQ(run(entry(keys), "x", ""), GetParam().expected) << keys;
+    const std::string path = entry(keys);
+    const shell_test::CapturedStderr journal;
+    EXPECT_EQ(run(path, "x", ""), GetParam().expected) << keys;
+    EXPECT_EQ(journal.Text(), refusalLine(path, inFolder(GetParam().reason, folder.path())));
     EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
 }
 
+constexpr const char* kBadExec = "the Exec key of the desktop entry is missing or not valid";
+
 INSTANTIATE_TEST_SUITE_P(
     ShellExecute, DesktopEntryError,
-    testing::Values(EntryErrorCase{"Exec=PROGRAM \"%f\n", 11}, EntryErrorCase{"Exec=PROGRAM %z\n", 11},
-                    EntryErrorCase{"Exec=\n", 11}, EntryErrorCase{"Exec=zarvo-no-such-program %f\n", 2},
-                    EntryErrorCase{"Exec=PROGRAM %f\nTryExec=zarvo-no-such-program\n", 2},
-                    EntryErrorCase{"Exec=PROGRAM %f\nHidden=true\n", 2},
-                    EntryErrorCase{"Exec=PROGRAM %f\nPath=@/missing\n", 3},
-                    EntryErrorCase{"Exec=@/app.desktop\n", 5}));
+    testing::Values(EntryErrorCase{"Exec=PROGRAM \"%f\n", 11, kBadExec},
+                    EntryErrorCase{"Exec=PROGRAM %z\n", 11, kBadExec},
+                    EntryErrorCase{"Exec=\n", 11, kBadExec},
+                    EntryErrorCase{"Exec=zarvo-no-such-program %f\n", 2,
+                                   "the program of its Exec key, \"zarvo-no-such-program\", is not found"},
+                    EntryErrorCase{
+                        "Exec=PROGRAM %f\nTryExec=zarvo-no-such-program\n", 2,
+                        "the program of its TryExec key, \"zarvo-no-such-program\", is not installed"},
+                    EntryErrorCase{"Exec=PROGRAM %f\nHidden=true\n", 2,
+                                   "the desktop entry is hidden (Hidden=true: it was deleted)"},
+                    EntryErrorCase{"Exec=PROGRAM %f\nPath=@/missing\n", 3,
+                                   "the folder of its Path key, \"@/missing\" does not exist"},
+                    EntryErrorCase{"Exec=@/app.desktop\n", 5,
+                                   "the program of its Exec key, \"@/app.desktop\", is not a program file"}));
 
 } // namespace

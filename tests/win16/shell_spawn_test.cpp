@@ -1,12 +1,18 @@
-// Starting commands: failures reported with their real errno, detached starts that do not wait,
-// and runs whose output is read back within a time limit.
+// Starting commands: failures reported with their real errno, detached starts that do not wait and
+// are reaped once they end, and runs whose output is read back within a time limit.
 #include "shell/process_spawn.h"
 #include "shell_test_support.h"
 
+#include "shell/child_reaper.h"
+
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using win16::Command;
 using win16::RunForOutput;
@@ -21,18 +27,83 @@ Command shell(const std::string& script, const std::string& folder = {}) {
     return Command{"/bin/sh", {"sh", "-c", script}, folder};
 }
 
-TEST(SpawnDetached, ReportsTheFailingStepAndItsErrno) {
+struct StartFailure {
+    const char* program; // '@' is the test's folder
+    const char* folder;
+    SpawnStep step;
+    int error;
+};
+
+class SpawnDetachedFailure : public testing::TestWithParam<StartFailure> {};
+
+TEST_P(SpawnDetachedFailure, ReportsTheFailingStepAndItsErrno) {
     const shell_test::TempFolder folder;
-    const auto missing = SpawnDetached(Command{folder / "missing", {"missing"}, {}});
-    EXPECT_EQ(missing.step, SpawnStep::Exec);
-    EXPECT_EQ(missing.error, ENOENT);
     shell_test::WriteFile(folder / "not-a-program", "text", 0644);
-    const auto denied = SpawnDetached(Command{folder / "not-a-program", {"x"}, {}});
-    EXPECT_EQ(denied.step, SpawnStep::Exec);
-    EXPECT_EQ(denied.error, EACCES);
-    const auto noFolder = SpawnDetached(Command{"/bin/true", {"true"}, folder / "missing"});
-    EXPECT_EQ(noFolder.step, SpawnStep::Folder);
-    EXPECT_EQ(noFolder.error, ENOENT);
+    shell_test::WriteFile(folder / "no-hash-bang", "touch started\n", 0755);
+    const auto at = [&](std::string text) { return text[0] == '@' ? folder.path() + text.substr(1) : text; };
+    const StartFailure& c = GetParam();
+    const auto result = SpawnDetached(Command{at(c.program), {"program"}, at(c.folder)});
+    EXPECT_EQ(result.step, c.step);
+    EXPECT_EQ(result.error, c.error) << strerrorname_np(result.error);
+    // A script without #! is never handed to a shell instead.
+    EXPECT_FALSE(shell_test::Exists(folder / "started"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SpawnDetached, SpawnDetachedFailure,
+                         testing::Values(StartFailure{"@/missing", "", SpawnStep::Exec, ENOENT},
+                                         StartFailure{"@/not-a-program", "", SpawnStep::Exec, EACCES},
+                                         StartFailure{"@/no-hash-bang", "@", SpawnStep::Exec, ENOEXEC},
+                                         StartFailure{"@/not-a-program/x", "", SpawnStep::Exec, ENOTDIR},
+                                         StartFailure{"/bin/true", "@/missing", SpawnStep::Folder, ENOENT},
+                                         StartFailure{"/bin/true", "@/not-a-program", SpawnStep::Folder,
+                                                      ENOTDIR}));
+
+// The started program, while it waits for a file the test makes: its session, folder and arguments
+// as the system sees them; and once it has ended, it is reaped without anyone waiting for it.
+TEST(SpawnDetached, StartsInANewSessionAndIsReapedOnceItEnds) {
+    const shell_test::TempFolder folder;
+    const Command command{"/bin/sh",
+                          {"sh", "-c", "while [ ! -e go ]; do sleep 0.02; done", "zero", "two words", ""},
+                          folder.path()};
+    const auto result = SpawnDetached(command);
+    ASSERT_TRUE(result.started());
+    ASSERT_GT(result.pid, 0);
+    EXPECT_EQ(getsid(result.pid), result.pid);
+    EXPECT_EQ(getpgid(result.pid), result.pid);
+    EXPECT_NE(getsid(result.pid), getsid(0));
+    const std::string proc = "/proc/" + std::to_string(result.pid);
+    EXPECT_EQ(std::filesystem::read_symlink(proc + "/cwd").string(), folder.path());
+    using namespace std::string_literals;
+    const std::string arguments = "sh\0-c\0while [ ! -e go ]; do sleep 0.02; done\0zero\0two words\0\0"s;
+    // The exec has happened when the start returns; the new program's arguments show a moment later.
+    EXPECT_TRUE(testing_support::WaitFor([&] {
+        return shell_test::ReadFile(proc + "/cmdline") == arguments;
+    })) << shell_test::ReadFile(proc + "/cmdline");
+    EXPECT_TRUE(shell_test::ChildProcesses().contains(result.pid));
+
+    shell_test::WriteFile(folder / "go", "");
+    EXPECT_TRUE(testing_support::WaitFor([&] {
+        win16::ReapEndedChildren();
+        return !shell_test::ChildProcesses().contains(result.pid);
+    }));
+}
+
+// A child the reaper did not start is never taken from whoever waits for it.
+TEST(SpawnDetached, LeavesOtherChildrenToTheirOwnWait) {
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) _exit(7);
+    ASSERT_TRUE(SpawnDetached(Command{"/bin/true", {"true"}, {}}).started());
+    EXPECT_TRUE(testing_support::WaitFor([&] {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(other), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == other;
+    }));
+    win16::ReapEndedChildren();
+    ASSERT_TRUE(SpawnDetached(Command{"/bin/true", {"true"}, {}}).started()); // reaps at the start too
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_EQ(WEXITSTATUS(status), 7);
 }
 
 TEST(SpawnDetached, ReturnsWhileTheProgramStillRuns) {
@@ -75,6 +146,43 @@ TEST(RunForOutput, EndsEverythingTheCommandStartedWhenTimeRunsOut) {
         if (!ended) std::this_thread::sleep_for(20ms);
     }
     EXPECT_TRUE(ended);
+}
+
+// However the command holds on, the run ends at its limit and the command is ended and reaped.
+class RunForOutputLimit : public testing::TestWithParam<const char*> {};
+
+TEST_P(RunForOutputLimit, EndsTheRunAndTheCommand) {
+    const auto begin = std::chrono::steady_clock::now();
+    // Each prints its pid first ($$ stays the same through the exec).
+    const auto out = RunForOutput(shell(std::string("echo $$; ") + GetParam()), 300ms);
+    const auto took = std::chrono::steady_clock::now() - begin;
+    EXPECT_TRUE(out.timedOut);
+    EXPECT_EQ(out.exitStatus, -1);
+    EXPECT_LT(took, 5s); // the command alone would take 10 s
+    ASSERT_FALSE(out.text.empty());
+    // Killed and reaped: not even a zombie is left.
+    EXPECT_FALSE(shell_test::Exists("/proc/" + std::to_string(std::stoi(out.text))));
+}
+
+INSTANTIATE_TEST_SUITE_P(RunForOutput, RunForOutputLimit,
+                         testing::Values("exec >&- 2>&-; exec sleep 10", // closes its output early
+                                         "exec sleep 10",                // never writes again
+                                         "while :; do echo more; sleep 0.05; done"));
+
+// The command has answered and ended; what it left behind holding the output neither keeps the
+// caller waiting nor stays.
+TEST(RunForOutput, EndsWhenTheCommandEndsThoughAGrandchildHoldsTheOutput) {
+    const auto begin = std::chrono::steady_clock::now();
+    const auto out = RunForOutput(shell("sleep 10 & echo $!; exit 5"), 8s);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 4s);
+    EXPECT_FALSE(out.timedOut);
+    EXPECT_EQ(out.exitStatus, 5);
+    ASSERT_FALSE(out.text.empty());
+    const std::string stat = "/proc/" + std::to_string(std::stoi(out.text)) + "/stat";
+    EXPECT_TRUE(testing_support::WaitFor([&] {
+        const std::string text = shell_test::ReadFile(stat);
+        return text.empty() || text.find(") Z ") != std::string::npos;
+    }));
 }
 
 TEST(RunForOutput, ReportsAProgramThatCannotStart) {

@@ -1,7 +1,9 @@
 #include "shell_test_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,6 +65,30 @@ std::set<pid_t> ChildProcesses() {
     }
     closedir(proc);
     return children;
+}
+
+CapturedStderr::CapturedStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int file = open((folder_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (saved_ < 0 || file < 0) throw std::runtime_error("cannot capture standard error");
+    dup2(file, STDERR_FILENO);
+    close(file);
+}
+
+CapturedStderr::~CapturedStderr() {
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+}
+
+std::string CapturedStderr::Text() const {
+    std::fflush(stderr);
+    return ReadFile(folder_ / "stderr");
+}
+
+std::string ProgramName() {
+    return fs::read_symlink("/proc/self/exe").filename().string();
 }
 
 bool Exists(const std::string& path) {

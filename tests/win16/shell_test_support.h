@@ -47,6 +47,24 @@ bool StaysUnrecorded(const std::string& file,
 // The processes whose parent is this process, zombies included.
 std::set<pid_t> ChildProcesses();
 
+// Standard error of this process, sent to a file while the object lives.
+class CapturedStderr {
+public:
+    CapturedStderr();
+    ~CapturedStderr();
+    CapturedStderr(const CapturedStderr&) = delete;
+    CapturedStderr& operator=(const CapturedStderr&) = delete;
+    // What was written so far.
+    std::string Text() const;
+
+private:
+    TempFolder folder_;
+    int saved_ = -1;
+};
+
+// The file name this test program was started by, as the program names itself in what it reports.
+std::string ProgramName();
+
 bool Exists(const std::string& path);
 // The whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);

@@ -116,4 +116,33 @@ TEST(SystemMetrics, IconsAreThirtyTwoPixelsAndTheScreenIsTheBackends) {
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
 }
 
+TEST(SystemMetrics, MonitorFromRectFindsTheMonitorSharingTheMostArea) {
+    SetMonitors({{0, 0, 1024, 768}, {1024, 0, 1824, 600}});
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024); // the primary's size
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    struct Case {
+        RECT rect;
+        DWORD flags;
+        HMONITOR expected;
+    };
+    const Case cases[] = {
+        {{10, 10, 50, 50}, MONITOR_DEFAULTTONULL, HMONITOR{1}},
+        {{1100, 10, 1150, 50}, MONITOR_DEFAULTTONULL, HMONITOR{2}},
+        {{1000, 0, 1100, 10}, MONITOR_DEFAULTTONULL, HMONITOR{2}},   // more of it on the second
+        {{1100, 600, 1150, 650}, MONITOR_DEFAULTTONULL, HMONITOR{}}, // touching is not sharing
+        {{1100, 600, 1150, 650}, MONITOR_DEFAULTTOPRIMARY, HMONITOR{1}},
+        {{-50, -50, 0, 0}, MONITOR_DEFAULTTONULL, HMONITOR{}},
+        {{-50, -50, 1, 1}, MONITOR_DEFAULTTONULL, HMONITOR{1}},
+        {{20, 20, 20, 40}, MONITOR_DEFAULTTONULL, HMONITOR{}}, // empty
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rect.left) + "," + std::to_string(c.rect.top));
+        EXPECT_EQ(MonitorFromRect(&c.rect, c.flags), c.expected);
+    }
+    EXPECT_EQ(MonitorFromRect(nullptr, MONITOR_DEFAULTTONULL), HMONITOR{});
+    SetScreenSize(1024, 768); // one monitor again
+    const RECT second{1100, 10, 1150, 50};
+    EXPECT_EQ(MonitorFromRect(&second, MONITOR_DEFAULTTONULL), HMONITOR{});
+}
+
 } // namespace

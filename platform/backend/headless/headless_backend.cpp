@@ -1,10 +1,12 @@
 #include "headless_backend.h"
 
-#include "buttons.h"
+#include "dialog_keys.h"
 #include "dialogs.h"
 #include "forms.h"
 #include "menus.h"
+#include "shell/child_reaper.h"
 #include "shell/drop.h"
+#include "stdctrls.h"
 #include "user/window.h"
 
 #include <algorithm>
@@ -13,18 +15,6 @@
 namespace vcl::headless {
 
 namespace {
-
-std::vector<TButton*> buttonsOf(TWinControl& parent) {
-    std::vector<TButton*> found;
-    for (TControl* child : parent.Controls()) {
-        if (auto* button = dynamic_cast<TButton*>(child)) found.push_back(button);
-        if (auto* container = dynamic_cast<TWinControl*>(child)) {
-            const std::vector<TButton*> inner = buttonsOf(*container);
-            found.insert(found.end(), inner.begin(), inner.end());
-        }
-    }
-    return found;
-}
 
 bool usable(const TControl& control) {
     return control.Visible() && control.Enabled();
@@ -64,17 +54,11 @@ void HeadlessBackend::Close(TForm& form) {
 }
 
 void HeadlessBackend::PressEnter(TForm& form) {
-    if (auto* focused = dynamic_cast<TButton*>(form.ActiveControl()); focused && usable(*focused)) {
-        focused->Click();
-        return;
-    }
-    for (TButton* button : buttonsOf(form))
-        if (button->Default() && usable(*button)) return button->Click();
+    PressDialogKey(form, TDialogKey::Enter);
 }
 
 void HeadlessBackend::PressEscape(TForm& form) {
-    for (TButton* button : buttonsOf(form))
-        if (button->Cancel() && usable(*button)) return button->Click();
+    PressDialogKey(form, TDialogKey::Escape);
 }
 
 bool HeadlessBackend::Drop(TForm& form, std::vector<std::string> names, win16::POINT point) {
@@ -86,6 +70,7 @@ bool HeadlessBackend::Drop(TForm& form, std::vector<std::string> names, win16::P
 }
 
 void HeadlessBackend::ProcessMessages() {
+    win16::ReapEndedChildren(); // there are no descriptors to watch: the started programs go here
     win16::MSG msg;
     while (!terminated_ && win16::PeekMessage(&msg, win16::HWND{}, 0, 0, win16::PM_REMOVE))
         win16::DispatchMessage(&msg);

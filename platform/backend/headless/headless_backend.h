@@ -69,7 +69,7 @@ public:
     void Deactivate();
     // The close command of the window's system menu.
     void Close(TForm& form);
-    // Enter: the focused button, else the form's default button. Escape: the cancel button.
+    // The keys, delivered to the form as the desktop delivers them (the form decides what they press).
     void PressEnter(TForm& form);
     void PressEscape(TForm& form);
     // Files dropped from a file manager at a client point of the form: posted to its window and

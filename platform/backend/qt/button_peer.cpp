@@ -6,6 +6,7 @@
 #include "text.h"
 
 #include <QIcon>
+#include <QMouseEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -41,6 +42,15 @@ void ButtonPeer::Mirror(Change what) {
     }
 }
 
+void ButtonPeer::mouseReleaseEvent(QMouseEvent* event) {
+    // Qt's own release repaints the button at once, synchronously, before it reports the click.
+    if (event->button() != Qt::LeftButton || !isDown() || !hitButton(event->position().toPoint()))
+        return PeerOf::mouseReleaseEvent(event);
+    event->accept();
+    setDown(false); // repainted when the loop comes to it
+    model_.Click(); // may destroy this peer: nothing of it is touched after
+}
+
 QPixmap ButtonPeer::glyph() const {
     const auto* bitButton = dynamic_cast<const TBitBtn*>(&model_);
     if (bitButton == nullptr || !glyph_.isNull()) return glyph_;
@@ -73,7 +83,7 @@ void ButtonPeer::paintEvent(QPaintEvent* event) {
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
-    const QPixmap picture = glyph();
+    const QPixmap picture = SharpAtRatio(glyph(), devicePixelRatioF());
     const QString caption = text();
     const QSize captionSize = caption.isEmpty() ? QSize() : fontMetrics().size(Qt::TextShowMnemonic, caption);
     GlyphLayout layout =

@@ -1,5 +1,7 @@
-// Push buttons and glyph buttons. Enter and Esc are the form window's business, so the button
-// never makes itself a default button; a click goes to the control's Click.
+// Push buttons and glyph buttons. Enter and Esc are the form's business, so the button never makes
+// itself a default button; a click goes to the control's Click. A mouse click runs the control's
+// Click before the button is painted up again: the released look follows on the loop's next paint,
+// and a launch does not wait for a round trip to the display.
 #pragma once
 
 #include "control_peer.h"
@@ -16,6 +18,7 @@ public:
     void Mirror(Change what) override;
 
 protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

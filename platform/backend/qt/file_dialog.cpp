@@ -50,6 +50,15 @@ void refuse(bool stayOnTop) {
                   win16::MB_OK | win16::MB_ICONERROR, stayOnTop);
 }
 
+// Qt gives every name typed without an extension the default one, also a file that exists as typed.
+// Programs here have no extension, so a name typed for an existing file is kept as it is.
+QString typedNameOf(const QFileDialog& box, const QString& chosen) {
+    const QString added = u'.' + box.defaultSuffix();
+    if (box.defaultSuffix().isEmpty() || !chosen.endsWith(added) || QFileInfo::exists(chosen)) return chosen;
+    const QFileInfo typed(chosen.chopped(added.size()));
+    return typed.isFile() ? typed.filePath() : chosen;
+}
+
 } // namespace
 
 void SetUpFileDialog(QFileDialog& box, const TOpenDialog& dialog) {
@@ -75,7 +84,7 @@ std::optional<std::string> RunOpenFileDialog(const TOpenDialog& dialog, bool sta
     if (stayOnTop) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     SetUpFileDialog(box, dialog);
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
-    const QString chosen = box.selectedFiles().front();
+    const QString chosen = typedNameOf(box, box.selectedFiles().front());
     // A name on disk that is not UTF-8 arrives with replacement characters: it names another file.
     std::optional<std::string> bytes = chosen.contains(ReplacementCharacter) ? std::nullopt : FromQt(chosen);
     if (!bytes) refuse(stayOnTop);

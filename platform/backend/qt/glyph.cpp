@@ -33,4 +33,12 @@ QPixmap GlyphPixmap(const TBitmap& bitmap) {
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
+QPixmap SharpAtRatio(const QPixmap& glyph, qreal ratio) {
+    if (glyph.isNull() || glyph.devicePixelRatio() == ratio) return glyph;
+    const QSize size = glyph.deviceIndependentSize().toSize();
+    QPixmap sharp = glyph.scaled(size * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    sharp.setDevicePixelRatio(ratio);
+    return sharp;
+}
+
 } // namespace vcl::qt

@@ -15,4 +15,8 @@ QImage PictureImage(const TBitmap& bitmap);
 // out, everything else is opaque. Null for an empty bitmap.
 QPixmap GlyphPixmap(const TBitmap& bitmap);
 
+// A glyph for a screen of `ratio` device pixels per pixel: each pixel made a square block, so a
+// high-resolution screen shows it as sharp as a usual one rather than smoothed.
+QPixmap SharpAtRatio(const QPixmap& glyph, qreal ratio);
+
 } // namespace vcl::qt

@@ -2,7 +2,9 @@
 
 #include "text.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace vcl::qt {
 
@@ -27,14 +29,30 @@ QMessageBox::Icon iconFor(win16::UINT style) {
     }
 }
 
+// Centred by its client area on the primary screen, as soon as its size is known (at its showing)
+// and before it is mapped: left to itself, Qt guesses the window manager's frame, and misses.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect placed(QPoint(), size());
+            placed.moveCenter(screen->geometry().center());
+            move(placed.topLeft());
+        }
+    }
+};
+
 } // namespace
 
 int RunMessageBox(std::string_view text, std::string_view caption, win16::UINT style, bool stayOnTop) {
     Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
     if (stayOnTop) flags |= Qt::WindowStaysOnTopHint;
-    // Without a parent, the dialog centres itself on the screen.
-    QMessageBox box(iconFor(style), ShownText(caption, "a message box's caption"),
-                    ShownText(text, "a message box"), QMessageBox::Ok, nullptr, flags);
+    CentredMessageBox box(iconFor(style), ShownText(caption, "a message box's caption"),
+                          ShownText(text, "a message box"), QMessageBox::Ok, nullptr, flags);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     return win16::IDOK;

@@ -14,15 +14,39 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <vector>
+
 namespace vcl::qt {
+
+namespace {
+
+// The screens' rectangles in the toolkit's (logical) pixels, the primary one first.
+void tellMonitors() {
+    std::vector<win16::RECT> monitors;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    auto add = [&](const QScreen* screen) {
+        const QRect g = screen->geometry();
+        monitors.push_back({static_cast<std::int16_t>(g.left()), static_cast<std::int16_t>(g.top()),
+                            static_cast<std::int16_t>(g.left() + g.width()),
+                            static_cast<std::int16_t>(g.top() + g.height())});
+    };
+    if (primary != nullptr) add(primary);
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary) add(screen);
+    win16::SetMonitors(std::move(monitors));
+}
+
+} // namespace
 
 QtBackend::QtBackend(int& argc, char** argv) {
     if (QApplication::instance() == nullptr) application_ = std::make_unique<QApplication>(argc, argv);
     // Closing a window is the form's decision (WM_CLOSE), never Qt's reason to end the loop.
     QApplication::setQuitOnLastWindowClosed(false);
     ApplyDesktopLook();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        win16::SetScreenSize(screen->geometry().width(), screen->geometry().height());
+    tellMonitors();
+    // A monitor plugged in or out while the program runs.
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &dispatcher_, [] { tellMonitors(); });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &dispatcher_, [] { tellMonitors(); });
     // Posted messages may come from any thread; one queued dispatch drains whatever has piled up.
     win16::SetDropTargetHook([this](win16::HWND hwnd, bool accept) {
         for (const auto& [form, window] : windows_)

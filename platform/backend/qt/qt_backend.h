@@ -3,6 +3,7 @@
 #pragma once
 
 #include "backend.h"
+#include "child_watch.h"
 
 #include <QObject>
 
@@ -54,6 +55,7 @@ private:
     QObject dispatcher_;                        // posted-message dispatch runs in its thread
     std::atomic<bool> dispatchQueued_{false};
     std::unordered_map<const TForm*, std::unique_ptr<FormWindow>> windows_;
+    ChildWatch childWatch_; // reaps the started programs as they end
     std::optional<int> haltCode_;
     bool ended_ = false;   // Terminate or Halt came, perhaps before the loop started
     bool running_ = false; // inside Run's loop

@@ -39,10 +39,14 @@ struct Answer {
     std::string line;
 };
 
+// Asks before `deadline`; a question left with no time is one that ran out of it.
 Answer ask(const std::string& xdgMime, std::string_view question, std::string_view subject,
-           std::chrono::milliseconds limit) {
+           std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::floor<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return {true, true, {}};
     const Command command{xdgMime, {"xdg-mime", "query", std::string(question), std::string(subject)}, {}};
-    const CommandOutput output = RunForOutput(command, limit);
+    const CommandOutput output = RunForOutput(command, left);
     if (!output.start.started()) return {false, false, {}};
     if (output.timedOut) return {true, true, {}};
     if (output.exitStatus != 0) return {};
@@ -52,6 +56,7 @@ Answer ask(const std::string& xdgMime, std::string_view question, std::string_vi
 } // namespace
 
 DocumentAssociation FindAssociation(std::string_view document, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     DocumentAssociation found;
     const std::optional<std::string> xdgMime = FindProgram("xdg-mime", ProgramSearchPath(), "/");
     if (!xdgMime) {
@@ -59,7 +64,7 @@ DocumentAssociation FindAssociation(std::string_view document, std::chrono::mill
         return found;
     }
 
-    const Answer type = ask(*xdgMime, "filetype", document, limit);
+    const Answer type = ask(*xdgMime, "filetype", document, deadline);
     if (!type.started || type.timedOut) {
         found.result = type.started ? Association::Unknown : Association::NoTool;
         return found;
@@ -68,7 +73,7 @@ DocumentAssociation FindAssociation(std::string_view document, std::chrono::mill
     found.mimeType = std::string(firstLine(std::string_view(type.line).substr(0, type.line.find(';'))));
     if (!isMediaType(found.mimeType)) return found;
 
-    const Answer application = ask(*xdgMime, "default", found.mimeType, limit);
+    const Answer application = ask(*xdgMime, "default", found.mimeType, deadline);
     if (!application.started || application.timedOut) {
         found.result = application.started ? Association::Unknown : Association::NoTool;
         return found;

@@ -23,9 +23,10 @@ struct DocumentAssociation {
 };
 
 // The association of the document at the absolute UTF-8 path `document`, by the environment's
-// XDG_* folders and desktop. Each of the two questions to xdg-mime may take at most `limit`.
+// XDG_* folders and desktop. The two questions to xdg-mime (its type, then the type's default
+// application) share `limit`: the call takes no longer, whatever the answers take.
 DocumentAssociation FindAssociation(std::string_view document,
-                                    std::chrono::milliseconds limit = std::chrono::seconds(2));
+                                    std::chrono::milliseconds limit = std::chrono::seconds(1));
 
 // The file: URL of an absolute path, with every byte except letters, digits, "-._~" and '/'
 // percent-encoded, so that nothing in a file name can read as another URL, an option, a query or

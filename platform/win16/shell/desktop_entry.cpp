@@ -1,107 +1,31 @@
 // Desktop entries: reading the [Desktop Entry] group and splitting its Exec line.
 #include "shell/desktop_entry.h"
 
-#include "kernel/codepage.h"
-
-#include <array>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "shell/key_file.h"
 
 namespace win16 {
 
 namespace {
 
-constexpr std::size_t kMaxEntrySize = 1 << 20;
+constexpr std::string_view entryGroup = "Desktop Entry";
 
-std::string_view trimStart(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    return s;
+std::optional<DesktopEntry> fromKeyFile(const std::optional<KeyFile>& file, std::string_view locale) {
+    if (!file || !file->hasGroup(entryGroup)) return std::nullopt;
+    const auto text = [&](std::string_view key) { return file->string(entryGroup, key).value_or(""); };
+    const auto translated = [&](std::string_view key) {
+        return file->localeString(entryGroup, key, locale).value_or("");
+    };
+    DesktopEntry entry;
+    entry.type = text("Type");
+    entry.name = translated("Name");
+    entry.exec = text("Exec");
+    entry.icon = translated("Icon");
+    entry.path = text("Path");
+    entry.tryExec = text("TryExec");
+    entry.hidden = file->boolean(entryGroup, "Hidden").value_or(false);
+    entry.noDisplay = file->boolean(entryGroup, "NoDisplay").value_or(false);
+    return entry;
 }
-
-std::string_view trimEnd(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-// The escapes of string values. Any other backslash pair stays as written, because the Exec
-// line's own quoting rules (\" \` \$ \\ inside double quotes) are applied after this step.
-std::string unescapeString(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            out += value[i];
-            continue;
-        }
-        switch (value[i + 1]) {
-        case 's':
-            out += ' ';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        default:
-            out.append(value.substr(i, 2));
-            break;
-        }
-        ++i;
-    }
-    return out;
-}
-
-struct StringKey {
-    std::string_view name;
-    std::string DesktopEntry::*field;
-};
-constexpr std::array kStringKeys{
-    StringKey{"Type", &DesktopEntry::type}, StringKey{"Name", &DesktopEntry::name},
-    StringKey{"Exec", &DesktopEntry::exec}, StringKey{"Icon", &DesktopEntry::icon},
-    StringKey{"Path", &DesktopEntry::path}, StringKey{"TryExec", &DesktopEntry::tryExec},
-};
-
-struct BoolKey {
-    std::string_view name;
-    bool DesktopEntry::*field;
-};
-constexpr std::array kBoolKeys{
-    BoolKey{"Hidden", &DesktopEntry::hidden},
-    BoolKey{"NoDisplay", &DesktopEntry::noDisplay},
-};
-
-// Keeps the first value of each key, as duplicate keys are an error the file should not have.
-class EntryBuilder {
-public:
-    void set(std::string_view key, std::string_view value) {
-        for (std::size_t i = 0; i < kStringKeys.size(); ++i)
-            if (key == kStringKeys[i].name && !seen_[i]) {
-                seen_[i] = true;
-                entry_.*kStringKeys[i].field = unescapeString(value);
-            }
-        for (std::size_t i = 0; i < kBoolKeys.size(); ++i)
-            if (key == kBoolKeys[i].name && !seen_[kStringKeys.size() + i]) {
-                seen_[kStringKeys.size() + i] = true;
-                entry_.*kBoolKeys[i].field = value == "true";
-            }
-    }
-    DesktopEntry take() { return std::move(entry_); }
-
-private:
-    DesktopEntry entry_;
-    std::array<bool, kStringKeys.size() + kBoolKeys.size()> seen_{};
-};
 
 // One argument of an Exec line before expansion: literal text and field codes in order.
 struct Piece {
@@ -185,58 +109,12 @@ std::optional<std::vector<Word>> splitExec(std::string_view line) {
 
 } // namespace
 
-std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos || !IsValidUtf8(text)) return std::nullopt;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-
-    EntryBuilder builder;
-    bool inEntry = false;
-    bool seenEntry = false;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        line = trimEnd(trimStart(line));
-        if (line.empty() || line.front() == '#') continue;
-        if (line.front() == '[') {
-            if (line.back() != ']') continue;
-            inEntry = line == "[Desktop Entry]" && !seenEntry;
-            seenEntry = seenEntry || inEntry;
-            continue;
-        }
-        const std::size_t eq = line.find('=');
-        if (!inEntry || eq == std::string_view::npos) continue;
-        builder.set(trimEnd(line.substr(0, eq)), trimStart(line.substr(eq + 1)));
-    }
-    if (!seenEntry) return std::nullopt;
-    return builder.take();
+std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text, std::string_view locale) {
+    return fromKeyFile(KeyFile::parse(text), locale);
 }
 
 std::optional<DesktopEntry> ReadDesktopEntry(std::string_view path) {
-    const std::string name(path);
-    // Non-blocking so that a FIFO named like an entry cannot hang the caller.
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxEntrySize)
-        return std::nullopt;
-    std::string text;
-    std::array<char, 8192> chunk{};
-    for (;;) {
-        const ssize_t n = read(fd, chunk.data(), chunk.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        text.append(chunk.data(), static_cast<std::size_t>(n));
-        if (text.size() > kMaxEntrySize) return std::nullopt; // grew while being read
-    }
-    return ParseDesktopEntry(text);
+    return fromKeyFile(ReadKeyFile(std::string(path)), MessagesLocale());
 }
 
 std::optional<std::vector<std::string>> ExecArguments(const DesktopEntry& entry, std::string_view location,

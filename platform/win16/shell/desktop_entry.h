@@ -9,8 +9,8 @@
 
 namespace win16 {
 
-// The keys as the file holds them, their string escapes (\s \n \t \r \\) undone. Localised
-// variants (Name[ja]) are not read: the plain key is the one every entry must have.
+// The keys as the file holds them, their string escapes (\s \n \t \r \\) undone; Name and Icon in
+// the variant of the locale (Name[ja]) when the entry has one.
 struct DesktopEntry {
     std::string type; // "Application", "Link" or "Directory"
     std::string name;
@@ -24,13 +24,14 @@ struct DesktopEntry {
     bool isApplication() const { return type == "Application"; }
 };
 
-// nullopt for a text without a [Desktop Entry] group, or that holds NUL bytes or is not UTF-8.
-// Keys of other groups, comments and lines that are not key=value are skipped; the first of
-// duplicate groups and keys wins.
-std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text);
+// nullopt for a text without a [Desktop Entry] group, or that is no key file (NUL bytes, not
+// UTF-8); see KeyFile::parse for the lines that are skipped. `locale` picks Name and Icon
+// (lang_COUNTRY.ENCODING@MODIFIER; empty for the untranslated keys).
+std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text, std::string_view locale = {});
 
-// The entry in the file at `path` (UTF-8). nullopt when it is not a readable regular file, is
-// larger than any real entry (1 MiB) or does not parse.
+// The entry in the file at `path` (UTF-8), translated for the messages locale of the environment.
+// nullopt when it is not a readable regular file, is larger than any real entry (1 MiB) or does
+// not parse.
 std::optional<DesktopEntry> ReadDesktopEntry(std::string_view path);
 
 // The Exec line split into its arguments, quotes undone and field codes filled: %f %F %u %U give

@@ -1,10 +1,10 @@
-// Icons of ELF programs: an icon that the program carries in a section of its own, or else the icon
-// of a desktop entry that starts it.
+// Icons that ELF programs carry themselves: the bytes of an .ico file in a section of the program.
+// (A program without one takes the icon of a desktop entry that starts it: launcher_icons.h.)
 #pragma once
 
 #include "shell/ico_format.h"
 
-#include <string>
+#include <optional>
 #include <string_view>
 
 namespace win16 {
@@ -17,11 +17,5 @@ bool LooksLikeElfFile(ByteSpan file);
 // The contents of the section called `name` of a 32- or 64-bit ELF file of either byte order;
 // nothing when there is no such section with contents in the file or the bytes are not ELF.
 std::optional<ByteSpan> FindElfSection(ByteSpan file, std::string_view name);
-
-// The Icon value of the desktop entry (in the applications folders of $XDG_DATA_HOME and
-// $XDG_DATA_DIRS) whose Exec line starts `program`, compared as real paths; an earlier folder's
-// entry hides a later one of the same desktop ID. Nothing when no entry starts it or has an icon.
-// The folders are read once and again only after one of them changed.
-std::optional<std::string> FindLauncherIcon(const std::string& program);
 
 } // namespace win16

@@ -2,19 +2,18 @@
 #include "kernel/codepage.h"
 #include "shell/desktop_entry.h"
 #include "shell/elf_icons.h"
+#include "shell/gzip_inflate.h"
 #include "shell/ico_format.h"
 #include "shell/icon_theme.h"
 #include "shell/icons.h"
 #include "shell/image_decode.h"
+#include "shell/launcher_icons.h"
+#include "shell/mapped_file.h"
 #include "shell/ne_icons.h"
 #include "shell/pe_icons.h"
 #include "shell/program_lookup.h"
 
-#include <fcntl.h>
 #include <string>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace win16 {
@@ -24,50 +23,8 @@ namespace {
 constexpr HICON notAnIconFile{1};
 constexpr UINT countQuery16 = 0xFFFF;     // -1 as the 16-bit index that Windows 3.1 took
 constexpr UINT countQuery32 = 0xFFFFFFFF; // -1 as a 32-bit UINT
-constexpr off_t maxImageFileSize = 16 << 20;
+constexpr std::size_t maxImageFileSize = 16 << 20;
 constexpr int defaultIconSide = 32;
-
-// A whole regular file mapped read-only. Mapping keeps large programs cheap: only the pages that
-// the walkers look at are read.
-class MappedFile {
-public:
-    static std::optional<MappedFile> open(const std::string& path) {
-        // Non-blocking, so that a FIFO in the way is refused below instead of waiting for a writer.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0) return std::nullopt;
-        struct stat info {};
-        std::optional<MappedFile> file;
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-            file.emplace();
-            if (info.st_size > 0) {
-                void* data =
-                    mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-                if (data == MAP_FAILED)
-                    file.reset();
-                else
-                    file->bytes_ = ByteSpan(static_cast<const std::uint8_t*>(data),
-                                            static_cast<std::size_t>(info.st_size));
-            }
-        }
-        ::close(fd);
-        return file;
-    }
-
-    MappedFile() = default;
-    MappedFile(MappedFile&& other) noexcept : bytes_(std::exchange(other.bytes_, {})) {}
-    MappedFile& operator=(MappedFile&& other) noexcept {
-        std::swap(bytes_, other.bytes_);
-        return *this;
-    }
-    ~MappedFile() {
-        if (!bytes_.empty()) munmap(const_cast<std::uint8_t*>(bytes_.data()), bytes_.size());
-    }
-
-    ByteSpan bytes() const { return bytes_; }
-
-private:
-    ByteSpan bytes_;
-};
 
 struct IconSize {
     int width;
@@ -92,8 +49,9 @@ std::optional<IconImage> decodeGroup(IconGroup group, IconSize size) {
     return std::nullopt;
 }
 
+// Compressed data can only be an SVGZ among the images that icons come in.
 bool looksLikeSvg(const std::string& path, ByteSpan bytes) {
-    if (path.ends_with(".svg") || path.ends_with(".svgz")) return true;
+    if (path.ends_with(".svg") || path.ends_with(".svgz") || IsGzipData(bytes)) return true;
     std::size_t i = 0;
     while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
         ++i;
@@ -103,8 +61,7 @@ bool looksLikeSvg(const std::string& path, ByteSpan bytes) {
 // An image file that an icon theme or a desktop entry names: .ico, SVG, or a raster image.
 std::optional<IconImage> loadImageFile(const std::string& path, IconSize size) {
     const std::optional<MappedFile> file = MappedFile::open(path);
-    if (!file || file->bytes().empty() || file->bytes().size() > static_cast<std::size_t>(maxImageFileSize))
-        return std::nullopt;
+    if (!file || file->bytes().empty() || file->bytes().size() > maxImageFileSize) return std::nullopt;
     const ByteSpan bytes = file->bytes();
     if (LooksLikeIcoFile(bytes)) return decodeGroup(ParseIcoFile(bytes).value_or(IconGroup{}), size);
     if (looksLikeSvg(path, bytes)) return RenderSvgImage(bytes, size.width, size.height);

@@ -1,13 +1,12 @@
 // SHELL: icon names looked up in the desktop's icon themes.
 #include "shell/icon_theme.h"
 
+#include "shell/key_file.h"
+
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <set>
 
 namespace win16 {
@@ -17,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 3> extensions{".png", ".svg", ".xpm"};
-constexpr std::uintmax_t maxIndexSize = 1 << 20;
 constexpr std::size_t maxFolders = 4096;
 constexpr int maxInheritDepth = 16;
 
@@ -111,82 +109,46 @@ bool isFolder(const fs::path& path) {
     return fs::is_directory(path, error);
 }
 
-std::optional<int> number(const std::map<std::string, std::string, std::less<>>& group,
-                          std::string_view key) {
-    const auto it = group.find(key);
-    if (it == group.end()) return std::nullopt;
-    int value = 0;
-    const std::string& text = it->second;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
+constexpr std::string_view themeGroup = "Icon Theme";
+
+// The lists of an index.theme are separated by commas, often with blanks after them.
+std::vector<std::string> indexList(const KeyFile& index, std::string_view group, std::string_view key) {
+    std::vector<std::string> items;
+    for (const std::string& item : index.list(group, key, ','))
+        if (const std::string_view trimmed = trim(item); !trimmed.empty()) items.emplace_back(trimmed);
+    return items;
 }
 
-using Groups = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
-
-// The groups of an index.theme: "[name]" lines and "key=value" lines; the first of duplicates wins.
-Groups parseIndex(std::string_view text) {
-    Groups groups;
-    std::map<std::string, std::string, std::less<>>* current = nullptr;
-    while (!text.empty()) {
-        const std::size_t cut = text.find('\n');
-        const std::string_view line = trim(text.substr(0, cut));
-        text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1);
-        if (line.empty() || line.front() == '#') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            current = &groups[std::string(line.substr(1, line.size() - 2))];
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (current == nullptr || equals == std::string_view::npos) continue;
-        current->try_emplace(std::string(trim(line.substr(0, equals))),
-                             std::string(trim(line.substr(equals + 1))));
-    }
-    return groups;
-}
-
-Theme themeFromIndex(const Groups& groups) {
+Theme themeFromIndex(const KeyFile& index) {
     Theme theme;
-    const auto header = groups.find("Icon Theme");
-    if (header == groups.end()) return theme;
-    const auto& keys = header->second;
-    if (const auto it = keys.find("Inherits"); it != keys.end()) theme.parents = splitList(it->second, ',');
-    const auto listed = keys.find("Directories");
-    if (listed == keys.end()) return theme;
-    for (const std::string& subdir : splitList(listed->second, ',')) {
+    if (!index.hasGroup(themeGroup)) return theme;
+    theme.parents = indexList(index, themeGroup, "Inherits");
+    for (const std::string& subdir : indexList(index, themeGroup, "Directories")) {
         if (theme.folders.size() == maxFolders) break;
-        const auto group = groups.find(subdir);
-        if (group == groups.end() || !isSafeSubdir(subdir)) continue;
-        const std::optional<int> size = number(group->second, "Size");
+        if (!index.hasGroup(subdir) || !isSafeSubdir(subdir)) continue;
+        const std::optional<int> size = index.integer(subdir, "Size");
         if (!size || *size <= 0) continue;
         ThemeFolder folder{.subdir = subdir, .size = *size};
-        folder.minSize = number(group->second, "MinSize").value_or(*size);
-        folder.maxSize = number(group->second, "MaxSize").value_or(*size);
-        folder.threshold = number(group->second, "Threshold").value_or(2);
-        folder.scale = number(group->second, "Scale").value_or(1);
-        if (const auto type = group->second.find("Type"); type != group->second.end()) {
-            if (type->second == "Fixed")
-                folder.rule = SizeRule::Fixed;
-            else if (type->second == "Scaled")
-                folder.rule = SizeRule::Scaled;
-        }
+        folder.minSize = index.integer(subdir, "MinSize").value_or(*size);
+        folder.maxSize = index.integer(subdir, "MaxSize").value_or(*size);
+        folder.threshold = index.integer(subdir, "Threshold").value_or(2);
+        folder.scale = index.integer(subdir, "Scale").value_or(1);
+        const std::optional<std::string_view> type = index.value(subdir, "Type");
+        if (type == "Fixed")
+            folder.rule = SizeRule::Fixed;
+        else if (type == "Scaled")
+            folder.rule = SizeRule::Scaled;
         theme.folders.push_back(std::move(folder));
     }
     return theme;
 }
 
-// The theme's index from the first base folder that has one.
+// The theme's index from the first base folder that has one that reads.
 std::optional<Theme> loadTheme(const std::string& name, const std::vector<std::string>& bases) {
-    for (const std::string& base : bases) {
-        const fs::path index = fs::path(base) / name / "index.theme";
-        std::error_code error;
-        const std::uintmax_t size = fs::file_size(index, error);
-        if (error || size > maxIndexSize) continue;
-        std::ifstream in(index, std::ios::binary);
-        std::string text(static_cast<std::size_t>(size), '\0');
-        if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) continue;
-        return themeFromIndex(parseIndex(text));
-    }
+    for (const std::string& base : bases)
+        if (const std::optional<KeyFile> index =
+                ReadKeyFile((fs::path(base) / name / "index.theme").string()))
+            return themeFromIndex(*index);
     return std::nullopt;
 }
 

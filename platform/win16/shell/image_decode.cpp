@@ -1,6 +1,8 @@
 // SHELL: decoding and scaling icon images with Qt.
 #include "shell/image_decode.h"
 
+#include "shell/gzip_inflate.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -46,6 +48,8 @@ std::optional<IconImage> DecodeRasterImage(std::span<const std::uint8_t> bytes, 
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
     QImageReader reader(&buffer);
+    // Qt's SVG plugin would inflate an SVGZ without bound (already to tell its size).
+    if (IsGzipData(bytes) || reader.format().startsWith("svg")) return std::nullopt;
     // Check the size that the header claims before any pixels are allocated.
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > maxSide || size.height() > maxSide)) return std::nullopt;
@@ -55,7 +59,15 @@ std::optional<IconImage> DecodeRasterImage(std::span<const std::uint8_t> bytes, 
 }
 
 std::optional<IconImage> RenderSvgImage(std::span<const std::uint8_t> bytes, int width, int height) {
-    if (width < 1 || height < 1) return std::nullopt;
+    if (width < 1 || height < 1 || bytes.size() > maxSvgSize) return std::nullopt;
+    // Inflated here, within the limit, so that Qt only ever sees plain SVG text: it would inflate
+    // without one. Compressed twice is no SVGZ, and Qt would inflate the inner layer itself.
+    std::optional<std::string> inflated;
+    if (IsGzipData(bytes)) {
+        inflated = InflateGzip(bytes, maxSvgSize);
+        if (!inflated || inflated->starts_with("\x1F\x8B")) return std::nullopt;
+        bytes = std::span(reinterpret_cast<const std::uint8_t*>(inflated->data()), inflated->size());
+    }
     QSvgRenderer renderer(wrap(bytes));
     if (!renderer.isValid()) return std::nullopt;
     renderer.setAspectRatioMode(Qt::KeepAspectRatio);

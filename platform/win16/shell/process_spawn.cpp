@@ -1,7 +1,10 @@
-// Starting programs with fork and execve. Every failure up to the exec is written to a
-// close-on-exec pipe, so the caller learns the real errno; end of file on the pipe means the exec
-// happened.
+// Starting programs with posix_spawn: glibc makes the child without copying the process (a clone
+// that shares our memory until the exec) and returns the errno of whatever step failed in it, so
+// the caller learns whether the exec happened without a report pipe of its own.
 #include "shell/process_spawn.h"
+
+#include "kernel/unique_fd.h"
+#include "shell/child_reaper.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,10 +12,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
 
 extern char** environ;
 
@@ -20,37 +22,13 @@ namespace win16 {
 
 namespace {
 
-// What the child writes to the report pipe when a step fails.
-struct Report {
-    SpawnStep step;
-    int error;
-};
-
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&&) = delete;
-
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
+using Clock = std::chrono::steady_clock;
 
 // A close-on-exec pipe whose ends are both above the standard descriptors, so that setting up the
 // child's 0, 1 and 2 can never overwrite one of them.
 struct Pipe {
-    Descriptor read;
-    Descriptor write;
+    UniqueFd read;
+    UniqueFd write;
 };
 
 int aboveStandard(int fd) {
@@ -63,217 +41,171 @@ int aboveStandard(int fd) {
 std::optional<Pipe> makePipe() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
-    const int readEnd = aboveStandard(ends[0]);
-    const int writeEnd = aboveStandard(ends[1]);
-    Pipe pipe{Descriptor(readEnd), Descriptor(writeEnd)};
-    if (readEnd < 0 || writeEnd < 0) return std::nullopt;
+    Pipe pipe{UniqueFd(aboveStandard(ends[0])), UniqueFd(aboveStandard(ends[1]))};
+    if (!pipe.read || !pipe.write) return std::nullopt;
     return pipe;
 }
 
-// Everything the child needs, made before fork: between fork and exec only async-signal-safe
-// calls are allowed (another thread may have held the allocator's lock).
-struct Prepared {
-    const char* program;
-    std::vector<char*> argv;
-    const char* folder;
-    char** envp;
-    int highestDescriptor;
-};
-
-Prepared prepare(const Command& command) {
-    Prepared p{command.program.c_str(), {}, nullptr, environ, 1 << 16};
-    for (const std::string& argument : command.argv)
-        p.argv.push_back(const_cast<char*>(argument.c_str()));
-    p.argv.push_back(nullptr);
-    if (!command.folder.empty()) p.folder = command.folder.c_str();
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        p.highestDescriptor = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
-    return p;
-}
-
-// All signals blocked in the caller around fork, so no handler of the caller's runs in the child
-// before the child has reset them.
-class SignalsBlocked {
+// The attributes and file actions of one start, released with the object.
+class SpawnSetup {
 public:
-    SignalsBlocked() {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &saved_);
+    SpawnSetup() {
+        posix_spawnattr_init(&attributes_);
+        posix_spawn_file_actions_init(&actions_);
     }
-    ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-    SignalsBlocked(const SignalsBlocked&) = delete;
-    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-private:
-    sigset_t saved_;
+    posix_spawnattr_t attributes_;
+    posix_spawn_file_actions_t actions_;
 };
 
-[[noreturn]] void fail(int reportFd, SpawnStep step, int error) {
-    const Report report{step, error};
-    [[maybe_unused]] const ssize_t written = write(reportFd, &report, sizeof report);
-    _exit(127);
-}
-
-void closeRange(unsigned first, unsigned last, int highest) {
-    if (first > last) return;
-    if (close_range(first, last, 0) == 0) return;
-    // Kernels before 5.9 have no close_range.
-    for (unsigned fd = first; fd <= last && fd < static_cast<unsigned>(highest); ++fd)
-        close(static_cast<int>(fd));
-}
-
-// The child's side, after fork: async-signal-safe calls only.
-[[noreturn]] void execChild(const Prepared& p, int reportFd, int outputFd, bool newSession) {
-    if (newSession)
-        setsid();
-    else
-        setpgid(0, 0); // a group of its own, so a timeout can end everything it started
-
-    struct sigaction defaults {};
-    defaults.sa_handler = SIG_DFL;
-    sigemptyset(&defaults.sa_mask);
-    for (int sig = 1; sig < NSIG; ++sig)
-        sigaction(sig, &defaults, nullptr); // SIGKILL/SIGSTOP refuse
-
-    int null = open("/dev/null", O_RDWR);
-    if (null < 0) fail(reportFd, SpawnStep::Input, errno);
-    if (null <= 2) null = fcntl(null, F_DUPFD, 3); // the low copy fills a closed standard slot
-    if (null < 0 || dup2(null, 0) < 0) fail(reportFd, SpawnStep::Input, errno);
-    if (outputFd >= 0 && (dup2(outputFd, 1) < 0 || dup2(null, 2) < 0))
-        fail(reportFd, SpawnStep::Input, errno);
-    if (p.folder != nullptr && chdir(p.folder) != 0) fail(reportFd, SpawnStep::Folder, errno);
-
-    // Nothing but 0, 1, 2 and the report pipe (closed by the exec) goes over.
-    const auto keep = static_cast<unsigned>(reportFd);
-    closeRange(3, keep - 1, p.highestDescriptor);
-    closeRange(keep + 1, ~0U, p.highestDescriptor);
-
-    sigset_t none;
+// What the child gets whoever starts it. `output` becomes its standard output (and standard error
+// is discarded) when given; else both stay ours, a closed one reading as /dev/null. Returns the
+// first error.
+int prepare(SpawnSetup& s, short sessionFlag, int output, int folder) {
+    int error = 0;
+    const auto step = [&error](int result) {
+        if (error == 0) error = result;
+    };
+    // Every signal back to its default, glibc's two internal ones too: sigfillset leaves those out,
+    // and the spawn would then hand them over ignored.
+    sigset_t all, none;
+    std::memset(&all, 0xff, sizeof all);
     sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execve(p.program, p.argv.data(), p.envp);
-    fail(reportFd, SpawnStep::Exec, errno);
+    step(posix_spawnattr_setflags(
+        &s.attributes_, static_cast<short>(sessionFlag | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK)));
+    step(posix_spawnattr_setsigdefault(&s.attributes_, &all));
+    step(posix_spawnattr_setsigmask(&s.attributes_, &none));
+    step(posix_spawnattr_setpgroup(&s.attributes_, 0)); // with POSIX_SPAWN_SETPGROUP: a group of its own
+    step(posix_spawn_file_actions_addopen(&s.actions_, 0, "/dev/null", O_RDONLY, 0));
+    if (output >= 0) {
+        step(posix_spawn_file_actions_adddup2(&s.actions_, output, 1));
+        step(posix_spawn_file_actions_addopen(&s.actions_, 2, "/dev/null", O_WRONLY, 0));
+    } else {
+        // A program that finds 1 or 2 closed would take the next file it opens for its output.
+        for (const int fd : {1, 2})
+            if (fcntl(fd, F_GETFD) < 0)
+                step(posix_spawn_file_actions_addopen(&s.actions_, fd, "/dev/null", O_WRONLY, 0));
+    }
+    if (folder >= 0) step(posix_spawn_file_actions_addfchdir_np(&s.actions_, folder));
+    // Nothing but 0, 1 and 2 goes over, close-on-exec or not.
+    step(posix_spawn_file_actions_addclosefrom_np(&s.actions_, 3));
+    return error;
 }
 
-void reap(pid_t pid, int* status = nullptr) {
-    int ignored = 0;
-    while (waitpid(pid, status != nullptr ? status : &ignored, 0) < 0 && errno == EINTR) {
+// The working folder, opened before the start so that a missing one is told apart from a missing
+// program (the start's errno alone would not say which).
+SpawnResult openFolder(const std::string& folder, UniqueFd& opened) {
+    if (folder.empty()) return {};
+    opened.Reset(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!opened) return {SpawnStep::Folder, errno};
+    if (faccessat(opened.Get(), ".", X_OK, AT_EACCESS) != 0) return {SpawnStep::Folder, errno};
+    return {};
+}
+
+SpawnResult spawn(const Command& command, short sessionFlag, int output) {
+    UniqueFd folder;
+    if (const SpawnResult opened = openFolder(command.folder, folder); !opened.started()) return opened;
+    SpawnSetup setup;
+    if (const int failed = prepare(setup, sessionFlag, output, folder.Get()); failed != 0)
+        return {SpawnStep::Setup, failed};
+
+    std::vector<char*> argv;
+    for (const std::string& argument : command.argv)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    SpawnResult result;
+    const int failed = posix_spawn(&result.pid, command.program.c_str(), &setup.actions_, &setup.attributes_,
+                                   argv.data(), environ);
+    if (failed != 0) return {SpawnStep::Exec, failed};
+    return result;
+}
+
+void reap(pid_t pid, int* status) {
+    while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
     }
 }
 
-// Reads the child's report; end of file without one means the exec succeeded.
-SpawnResult readReport(int fd) {
-    Report report{};
-    for (;;) {
-        const ssize_t n = read(fd, &report, sizeof report);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == static_cast<ssize_t>(sizeof report)) return {report.step, report.error};
-        if (n == 0) return {};
-        return {SpawnStep::Exec, n < 0 ? errno : EIO};
-    }
+// True once `pid` (a child of ours) has ended; it is left to be reaped.
+bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+enum class Read { Data, Nothing, End };
+
+// Reads from `fd` into `text`, keeping at most `maxBytes`. An error counts as the end.
+Read readSome(int fd, std::string& text, std::size_t maxBytes) {
+    char buffer[4096];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0) return errno == EINTR || errno == EAGAIN ? Read::Nothing : Read::End;
+    if (n == 0) return Read::End;
+    const std::size_t room = maxBytes - std::min(maxBytes, text.size());
+    text.append(buffer, std::min(static_cast<std::size_t>(n), room));
+    return Read::Data;
 }
 
 } // namespace
 
 SpawnResult SpawnDetached(const Command& command) {
-    const Prepared p = prepare(command);
-    std::optional<Pipe> report = makePipe();
-    if (!report) return {SpawnStep::Fork, errno};
-
-    pid_t middle = 0;
-    {
-        const SignalsBlocked blocked;
-        middle = fork();
-        if (middle == 0) {
-            // The middle process exits at once, so its child belongs to init, not to the caller.
-            close(report->read.get());
-            const pid_t child = fork();
-            if (child < 0) fail(report->write.get(), SpawnStep::Fork, errno);
-            if (child == 0) execChild(p, report->write.get(), -1, true);
-            _exit(0);
-        }
-    }
-    if (middle < 0) return {SpawnStep::Fork, errno};
-    report->write.reset();
-    reap(middle);
-    return readReport(report->read.get());
+    // Children that ended since the last start go now, whether or not a loop watches them.
+    ReapEndedChildren();
+    const SpawnResult result = spawn(command, POSIX_SPAWN_SETSID, -1);
+    if (result.started()) AdoptChild(result.pid);
+    return result;
 }
 
 CommandOutput RunForOutput(const Command& command, std::chrono::milliseconds limit, std::size_t maxBytes) {
     CommandOutput result;
-    const Prepared p = prepare(command);
-    std::optional<Pipe> report = makePipe();
-    std::optional<Pipe> output = report ? makePipe() : std::nullopt;
+    const auto deadline = Clock::now() + limit;
+    std::optional<Pipe> output = makePipe();
     if (!output) {
-        result.start = {SpawnStep::Fork, errno};
+        result.start = {SpawnStep::Setup, errno};
         return result;
     }
+    result.start = spawn(command, POSIX_SPAWN_SETPGROUP, output->write.Get());
+    if (!result.start.started()) return result;
+    const pid_t pid = result.start.pid;
+    output->write.Reset();
+    // The process descriptor wakes the wait when the command ends; without one, look every 20 ms.
+    const UniqueFd ending(OpenProcessDescriptor(pid));
 
-    pid_t pid = 0;
-    {
-        const SignalsBlocked blocked;
-        pid = fork();
-        if (pid == 0) {
-            close(report->read.get());
-            close(output->read.get());
-            execChild(p, report->write.get(), output->write.get(), false);
-        }
-    }
-    if (pid < 0) {
-        result.start = {SpawnStep::Fork, errno};
-        return result;
-    }
-    setpgid(pid, pid); // also done by the child; whichever comes first
-    report->write.reset();
-    output->write.reset();
-
-    // Both pipes are read until they close: the report pipe at the exec, the output at the end.
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::optional<SpawnResult> failure;
-    std::string reportBytes;
-    bool reportOpen = true;
     bool outputOpen = true;
-    char buffer[4096];
-    while (reportOpen || outputOpen) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    bool ended = false;
+    while (!ended) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             result.timedOut = true;
             break;
         }
-        pollfd fds[2] = {{reportOpen ? report->read.get() : -1, POLLIN, 0},
-                         {outputOpen ? output->read.get() : -1, POLLIN, 0}};
-        const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 60'000)));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) break;
-        if (reportOpen && fds[0].revents != 0) {
-            const ssize_t n = read(report->read.get(), buffer, sizeof buffer);
-            if (n > 0) reportBytes.append(buffer, static_cast<std::size_t>(n));
-            if (n == 0 || (n < 0 && errno != EINTR)) reportOpen = false;
-        }
-        if (outputOpen && fds[1].revents != 0) {
-            const ssize_t n = read(output->read.get(), buffer, sizeof buffer);
-            if (n > 0) {
-                const std::size_t room = maxBytes - std::min(maxBytes, result.text.size());
-                result.text.append(buffer, std::min(static_cast<std::size_t>(n), room));
-            }
-            if (n == 0 || (n < 0 && errno != EINTR)) outputOpen = false;
-        }
+        pollfd fds[2] = {{outputOpen ? output->read.Get() : -1, POLLIN, 0}, {ending.Get(), POLLIN, 0}};
+        const long long slice = ending ? left.count() : std::min<long long>(left.count(), 20);
+        if (poll(fds, 2, static_cast<int>(std::min<long long>(slice, 60'000))) < 0 && errno != EINTR) break;
+        if (outputOpen && fds[0].revents != 0)
+            outputOpen = readSome(output->read.Get(), result.text, maxBytes) != Read::End;
+        ended = (!ending || fds[1].revents != 0) && hasEnded(pid);
     }
-    if (result.timedOut || reportOpen || outputOpen) {
-        kill(-pid, SIGKILL);
-        kill(pid, SIGKILL);
+    // What the command wrote before it ended is in the pipe already; something it started may still
+    // hold the pipe open, and is not waited for.
+    if (ended && outputOpen) {
+        fcntl(output->read.Get(), F_SETFL, O_NONBLOCK);
+        Read got = Read::Data;
+        while (got == Read::Data && Clock::now() < deadline)
+            got = readSome(output->read.Get(), result.text, maxBytes);
+        outputOpen = got != Read::End;
     }
+    // The group is the command's while it is unreaped: its pid cannot be reused before that.
+    if (!ended || outputOpen) kill(-pid, SIGKILL);
+    if (!ended) kill(pid, SIGKILL); // in case it left the group
     int status = 0;
     reap(pid, &status);
-    if (reportBytes.size() >= sizeof(Report)) {
-        Report r{};
-        std::memcpy(&r, reportBytes.data(), sizeof r);
-        result.start = {r.step, r.error};
-        return result;
-    }
-    if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    if (ended && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     return result;
 }
 

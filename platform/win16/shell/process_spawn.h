@@ -1,10 +1,11 @@
-// Starting programs without a shell: fully detached for ShellExecute, or run to their end with
-// their output read back for the small desktop tools the shell asks.
+// Starting programs without a shell: detached for ShellExecute, or run to their end with their
+// output read back for the small desktop tools the shell asks.
 #pragma once
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace win16 {
@@ -15,19 +16,22 @@ struct Command {
     std::string folder;            // working folder; empty keeps the caller's
 };
 
-// The step at which a start failed, with its errno.
-enum class SpawnStep { Started, Fork, Folder, Input, Exec };
+// The step at which a start failed, with its errno: what the start needs on the caller's side (a
+// pipe), the working folder, or the start itself (the exec, or making the process).
+enum class SpawnStep { Started, Setup, Folder, Exec };
 
 struct SpawnResult {
     SpawnStep step = SpawnStep::Started;
     int error = 0;
+    pid_t pid = -1; // the started process
     bool started() const { return step == SpawnStep::Started; }
 };
 
 // Starts the command as a process of its own: a new session, standard input from /dev/null,
 // standard output and error shared with the caller, no other descriptors, default signal handling
-// and an empty signal mask, the caller's environment. Returns once the program runs (or could not
-// be started) without waiting for it; it is never left behind as a zombie of the caller's.
+// and an empty signal mask, the caller's environment. The process is not copied to do so. Returns
+// once the program runs (or could not be started) without waiting for it. The program stays a
+// child of the caller's; child_reaper.h collects it once it has ended.
 SpawnResult SpawnDetached(const Command& command);
 
 struct CommandOutput {
@@ -37,8 +41,10 @@ struct CommandOutput {
     std::string text;      // standard output, at most `maxBytes` of it
 };
 
-// Runs the command with standard input from /dev/null and standard error discarded, and waits for
-// it at most `limit`.
+// Runs the command in a process group of its own, with standard input from /dev/null and standard
+// error discarded, and returns within `limit` whatever it does: once it has exited (what it
+// started and left holding its output is ended then), or when the limit runs out, which ends the
+// whole group. The command is always reaped before the call returns.
 CommandOutput RunForOutput(const Command& command, std::chrono::milliseconds limit,
                            std::size_t maxBytes = 65536);
 

@@ -1,6 +1,8 @@
 // Finding programs and documents by the names Windows programs use for them.
 #include "shell/program_lookup.h"
 
+#include "kernel/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -19,21 +21,6 @@ constexpr std::array<std::string_view, 12> kTextEditors{
     "gnome-text-editor", "gedit",   "mousepad", "pluma", "kate",  "kwrite", "xed",
     "featherpad",        "leafpad", "l3afpad",  "geany", "xedit",
 };
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return lowerAscii(c); });
-    return out;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
 
 std::string join(std::string_view folder, std::string_view name) {
     std::string path(folder);
@@ -64,7 +51,8 @@ std::vector<std::string_view> searchFolders(std::string_view searchPath) {
 std::optional<std::string_view> windowsStem(std::string_view name) {
     if (name.size() <= 4) return std::nullopt;
     const std::string_view ending = name.substr(name.size() - 4);
-    if (!equalsIgnoringCase(ending, ".exe") && !equalsIgnoringCase(ending, ".com")) return std::nullopt;
+    if (!AsciiEqualsIgnoringCase(ending, ".exe") && !AsciiEqualsIgnoringCase(ending, ".com"))
+        return std::nullopt;
     return name.substr(0, name.size() - 4);
 }
 
@@ -84,8 +72,9 @@ std::optional<std::string> programIgnoringCase(std::string_view folder,
     std::optional<std::string> best;
     while (const dirent* entry = readdir(dir)) {
         const std::string_view candidate(entry->d_name);
-        const bool matches = std::any_of(
-            names.begin(), names.end(), [&](std::string_view n) { return equalsIgnoringCase(candidate, n); });
+        const bool matches = std::any_of(names.begin(), names.end(), [&](std::string_view n) {
+            return AsciiEqualsIgnoringCase(candidate, n);
+        });
         if (matches && (!best || candidate < *best) && IsProgramFile(join(folder, candidate)))
             best = std::string(candidate);
     }
@@ -100,7 +89,7 @@ std::optional<std::string> windowsStyleProgram(std::span<const std::string_view>
     if (stem) {
         if (auto path = programIn(folders, *stem)) return path;
     }
-    const std::string lower = lowerAscii(stem.value_or(name));
+    const std::string lower = AsciiLower(stem.value_or(name));
     if (auto path = programIn(folders, lower)) return path;
     std::vector<std::string_view> names{name};
     if (stem) names.push_back(*stem);
@@ -164,7 +153,7 @@ std::span<const std::string_view> TextEditors() {
 }
 
 bool IsNotepad(std::string_view name) {
-    return equalsIgnoringCase(windowsStem(name).value_or(name), "notepad");
+    return AsciiEqualsIgnoringCase(windowsStem(name).value_or(name), "notepad");
 }
 
 } // namespace win16

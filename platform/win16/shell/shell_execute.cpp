@@ -1,7 +1,9 @@
 // SHELL: ShellExecute, starting programs, desktop entries and documents.
+#include "kernel/ascii.h"
 #include "kernel/codepage.h"
 #include "shell/association.h"
 #include "shell/desktop_entry.h"
+#include "shell/launch_refusal.h"
 #include "shell/process_spawn.h"
 #include "shell/program_lookup.h"
 #include "win16.h"
@@ -15,10 +17,15 @@ namespace win16 {
 
 namespace {
 
-// ERROR_BAD_FORMAT, what Windows returns for a file it cannot run ("the .EXE file is invalid").
-constexpr UINT kBadFormat = 11;
 // Windows returns the started program's instance handle, which is always above 32.
 constexpr UINT kStarted = 33;
+
+// Nothing when the launch started, else why not.
+using Outcome = std::optional<Refusal>;
+
+Outcome refused(UINT code, std::string reason) {
+    return Refusal{code, std::move(reason)};
+}
 
 // Everything a start needs after the texts have been converted and checked.
 struct Request {
@@ -28,16 +35,8 @@ struct Request {
     std::string currentFolder;
 };
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 bool isOpenVerb(LPCSTR operation) {
-    return operation == nullptr || *operation == '\0' || equalsIgnoringCase(operation, "open");
+    return operation == nullptr || *operation == '\0' || AsciiEqualsIgnoringCase(operation, "open");
 }
 
 std::string currentFolder() {
@@ -50,131 +49,132 @@ bool isFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A start that failed, in Windows' numbers.
-UINT failureCode(const SpawnResult& result) {
-    const int e = result.error;
-    switch (result.step) {
-    case SpawnStep::Started:
-        return kStarted;
-    case SpawnStep::Fork:
-    case SpawnStep::Input:
-        return SE_ERR_NOMEM;
-    case SpawnStep::Folder:
-        return e == EACCES ? SE_ERR_ACCESSDENIED : SE_ERR_PNF;
-    case SpawnStep::Exec:
-        break;
-    }
-    switch (e) {
-    case ENOENT: // also a script whose interpreter is missing
-    case ELOOP:
-    case ENAMETOOLONG:
-        return SE_ERR_FNF;
-    case ENOTDIR:
-        return SE_ERR_PNF;
-    case EACCES:
-    case EPERM:
-        return SE_ERR_ACCESSDENIED;
-    case ENOMEM:
-    case EAGAIN:
-    case E2BIG:
-    case EMFILE:
-    case ENFILE:
-        return SE_ERR_NOMEM;
-    case ETXTBSY:
-        return SE_ERR_SHARE; // the program is open for writing
-    case ENOEXEC:
-    case ELIBBAD:
-    case EISDIR:
-    case EINVAL:
-        return kBadFormat;
-    default:
-        return SE_ERR_OOM; // Windows' "out of memory or resources" covers the rest
-    }
+// Why `path` (not a folder) cannot be one, for a refusal: `"/a/b" does not exist`.
+std::string notAFolder(const std::string& path) {
+    struct stat st {};
+    return Quoted(path) + (stat(path.c_str(), &st) == 0 ? " is not a folder" : " does not exist");
 }
 
-UINT start(const Command& command) {
+Outcome start(const Command& command) {
     const SpawnResult result = SpawnDetached(command);
-    return result.started() ? kStarted : failureCode(result);
+    if (result.started()) return std::nullopt;
+    return StartRefusal(result, command.folder);
 }
 
 // Documents take no parameters; the line is dropped.
-UINT openDocument(const std::string& path, const Request& request) {
+Outcome openDocument(const std::string& path, const Request& request) {
     const std::optional<std::string> xdgOpen = FindProgram("xdg-open", request.searchPath, "/");
-    if (!xdgOpen) return SE_ERR_NOASSOC;
-    const Association association = FindAssociation(path).result;
+    if (!xdgOpen)
+        return refused(SE_ERR_NOASSOC, "it is a document, and xdg-open is not installed to open it");
+    const DocumentAssociation found = FindAssociation(path);
     // A check that ran out of time proves nothing: xdg-open gets its chance.
-    if (association == Association::None || association == Association::NoTool) return SE_ERR_NOASSOC;
+    if (found.result == Association::NoTool)
+        return refused(SE_ERR_NOASSOC, "it is a document, and xdg-mime is not installed to find its program");
+    if (found.result == Association::None)
+        return refused(SE_ERR_NOASSOC,
+                       found.mimeType.empty()
+                           ? "it is a document of a type that cannot be told"
+                           : "no program is associated with its type " + Quoted(found.mimeType));
     return start(Command{*xdgOpen, {"xdg-open", FileUrl(path)}, request.folder});
 }
 
-UINT startProgram(const std::string& path, const Request& request) {
-    if (access(path.c_str(), X_OK) != 0)
-        return errno == EACCES ? SE_ERR_ACCESSDENIED : failureCode({SpawnStep::Exec, errno});
+Outcome startProgram(const std::string& path, const Request& request) {
+    if (access(path.c_str(), X_OK) != 0) return StartRefusal({SpawnStep::Exec, errno}, request.folder);
     Command command{path, {path}, request.folder};
     if (!request.parameters.empty()) command.argv.push_back(request.parameters);
     return start(command);
 }
 
-UINT startDesktopEntry(const std::string& path, Request request) {
-    if (access(path.c_str(), R_OK) != 0) return errno == EACCES ? SE_ERR_ACCESSDENIED : SE_ERR_FNF;
+Outcome startDesktopEntry(const std::string& path, Request request) {
+    if (access(path.c_str(), R_OK) != 0) {
+        const int e = errno;
+        return refused(e == EACCES ? SE_ERR_ACCESSDENIED : SE_ERR_FNF,
+                       "the desktop entry cannot be read: " + ErrnoText(e));
+    }
     const std::optional<DesktopEntry> entry = ReadDesktopEntry(path);
-    if (!entry) return kBadFormat;
-    if (entry->hidden) return SE_ERR_FNF; // "Hidden" means the entry was deleted
+    if (!entry) return refused(kNotAProgram, "the file is not a desktop entry that can be read");
+    if (entry->hidden)
+        return refused(SE_ERR_FNF, "the desktop entry is hidden (Hidden=true: it was deleted)");
     if (!entry->isApplication()) return openDocument(path, request);
 
     if (request.folder.empty() && !entry->path.empty()) {
         request.folder = AbsolutePath(entry->path, request.currentFolder);
-        if (!isFolder(request.folder)) return SE_ERR_PNF;
+        if (!isFolder(request.folder))
+            return refused(SE_ERR_PNF,
+                           "the folder of its Path key, " + notAFolder(request.folder));
     }
     const std::string& base = request.folder.empty() ? request.currentFolder : request.folder;
     if (!entry->tryExec.empty()) {
         const std::optional<std::string> tried = FindProgram(entry->tryExec, request.searchPath, base);
-        if (!tried || !IsProgramFile(*tried)) return SE_ERR_FNF;
+        if (!tried || !IsProgramFile(*tried))
+            return refused(SE_ERR_FNF, "the program of its TryExec key, " + Quoted(entry->tryExec) +
+                                           ", is not installed");
     }
     std::optional<std::vector<std::string>> argv = ExecArguments(*entry, path, request.parameters);
-    if (!argv) return kBadFormat;
+    if (!argv) return refused(kNotAProgram, "the Exec key of the desktop entry is missing or not valid");
     const std::optional<std::string> program = FindProgram(argv->front(), request.searchPath, base);
-    if (!program) return SE_ERR_FNF;
-    if (!IsProgramFile(*program)) return SE_ERR_ACCESSDENIED;
+    if (!program)
+        return refused(SE_ERR_FNF,
+                       "the program of its Exec key, " + Quoted(argv->front()) + ", is not found");
+    if (!IsProgramFile(*program))
+        return refused(SE_ERR_ACCESSDENIED,
+                       "the program of its Exec key, " + Quoted(*program) + ", is not a program file");
     return start(Command{*program, std::move(*argv), request.folder});
 }
 
-UINT startFile(const std::string& path, const Request& request) {
+Outcome startFile(const std::string& path, const Request& request) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return SE_ERR_FNF;
+    if (stat(path.c_str(), &st) != 0)
+        return refused(SE_ERR_FNF, "it cannot be looked at: " + ErrnoText(errno));
     if (S_ISREG(st.st_mode) && path.ends_with(".desktop")) return startDesktopEntry(path, request);
     if (S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0) return startProgram(path, request);
     return openDocument(path, request);
 }
 
 // Nothing matched `file`: a path whose folder is missing is "path not found", as on Windows.
-UINT missingFile(std::string_view file, const Request& request) {
+Outcome missingFile(std::string_view file, const Request& request) {
     const std::size_t slash = file.rfind('/');
-    if (slash == std::string_view::npos) return SE_ERR_FNF;
+    if (slash == std::string_view::npos)
+        return refused(SE_ERR_FNF, "no such file in the folder, and no such program on PATH");
     const std::string full = AbsolutePath(file.substr(0, slash + 1),
                                           request.folder.empty() ? request.currentFolder : request.folder);
-    return isFolder(full) ? SE_ERR_FNF : SE_ERR_PNF;
+    if (isFolder(full)) return refused(SE_ERR_FNF, "no such file");
+    return refused(SE_ERR_PNF, "its folder " + notAFolder(full));
 }
 
-UINT execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory) {
-    if (!isOpenVerb(operation)) return SE_ERR_NOASSOC;
-    if (file == nullptr || *file == '\0') return SE_ERR_FNF;
+// The outcome of the call and the name to report it under: the file found, else the name given.
+struct Launch {
+    Outcome outcome;
+    std::string file;
+};
+
+Launch execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory) {
+    const std::string given = file != nullptr ? file : "";
+    if (!isOpenVerb(operation))
+        return {
+            refused(SE_ERR_NOASSOC, "the operation " + Quoted(operation) + " is not known, only \"open\""),
+            given};
+    if (given.empty()) return {refused(SE_ERR_FNF, "no file was named"), given};
     // A text the file system cannot hold is never substituted.
-    const std::optional<std::string> name = ToUtf8(file);
+    const std::optional<std::string> name = ToUtf8(given);
     const std::optional<std::string> line = ToUtf8(parameters != nullptr ? parameters : "");
     const std::optional<std::string> folder = ToUtf8(directory != nullptr ? directory : "");
-    if (!name || !line) return SE_ERR_FNF;
-    if (!folder) return SE_ERR_PNF;
+    if (!name) return {refused(SE_ERR_FNF, "the name is not text of the code page"), given};
+    if (!line) return {refused(SE_ERR_FNF, "the parameters are not text of the code page"), *name};
+    if (!folder)
+        return {refused(SE_ERR_PNF, "the working folder's name is not text of the code page"), *name};
 
     Request request{*line, {}, ProgramSearchPath(), currentFolder()};
     if (!folder->empty()) {
         request.folder = AbsolutePath(*folder, request.currentFolder);
-        if (!isFolder(request.folder)) return SE_ERR_PNF;
+        if (!isFolder(request.folder))
+            return {refused(SE_ERR_PNF, "the working folder " + notAFolder(request.folder)),
+                    *name};
     }
     const std::optional<std::string> path =
         FindFile(*name, request.folder, request.searchPath, request.currentFolder);
-    if (!path) return missingFile(*name, request);
-    return startFile(*path, request);
+    if (!path) return {missingFile(*name, request), *name};
+    return {startFile(*path, request), *path};
 }
 
 } // namespace
@@ -196,10 +196,16 @@ UINT execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory)
  * are converted to UTF-8; one that cannot be is refused (2 for the file and parameters, 3 for the
  * folder) and nothing starts. `owner` and `show` are not used: the started program shows its own
  * windows, and there is no way to ask a foreign program to start hidden.
+ *
+ * A refused launch shows nothing; it writes one line naming the file and the reason to standard
+ * error, for the session's journal.
  */
 HINSTANCE ShellExecute(HWND /*owner*/, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                        int /*show*/) {
-    return HINSTANCE{static_cast<WORD>(execute(operation, file, parameters, directory))};
+    const Launch launch = execute(operation, file, parameters, directory);
+    if (!launch.outcome) return HINSTANCE{static_cast<WORD>(kStarted)};
+    ReportRefusal(launch.file, launch.outcome->reason);
+    return HINSTANCE{static_cast<WORD>(launch.outcome->code)};
 }
 
 } // namespace win16

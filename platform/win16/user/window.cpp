@@ -3,6 +3,7 @@
 
 #include "user/handle_numbers.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@ struct WindowTable {
     WORD nextWindow = 1;
     int screenWidth = 1024;
     int screenHeight = 768;
+    std::vector<RECT> monitors{RECT{0, 0, 1024, 768}};
     std::recursive_mutex lock;
 };
 
@@ -79,6 +81,16 @@ void SetScreenSize(int width, int height) {
     std::lock_guard guard(t.lock);
     t.screenWidth = width;
     t.screenHeight = height;
+    t.monitors = {RECT{0, 0, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height)}};
+}
+
+void SetMonitors(std::vector<RECT> monitors) {
+    if (monitors.empty()) return;
+    WindowTable& t = table();
+    std::lock_guard guard(t.lock);
+    t.screenWidth = monitors.front().right - monitors.front().left;
+    t.screenHeight = monitors.front().bottom - monitors.front().top;
+    t.monitors = std::move(monitors);
 }
 
 /***********************************************************************
@@ -212,6 +224,30 @@ int GetSystemMetrics(int index) {
     default:
         return 0;
     }
+}
+
+/***********************************************************************
+ *  MonitorFromRect
+ *
+ * The monitor that shares the largest area with the rectangle; a rectangle on no monitor (or an
+ * empty one) gives 0, or the primary monitor with MONITOR_DEFAULTTOPRIMARY.
+ */
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
+    WindowTable& t = table();
+    std::lock_guard guard(t.lock);
+    const HMONITOR fallback = flags == MONITOR_DEFAULTTOPRIMARY ? HMONITOR{1} : HMONITOR{};
+    if (rect == nullptr) return fallback;
+    HMONITOR best = fallback;
+    long bestArea = 0;
+    for (std::size_t i = 0; i < t.monitors.size(); ++i) {
+        const RECT& m = t.monitors[i];
+        const long width = std::min<long>(rect->right, m.right) - std::max<long>(rect->left, m.left);
+        const long height = std::min<long>(rect->bottom, m.bottom) - std::max<long>(rect->top, m.top);
+        if (width <= 0 || height <= 0 || width * height <= bestArea) continue;
+        bestArea = width * height;
+        best = HMONITOR{static_cast<WORD>(i + 1)};
+    }
+    return best;
 }
 
 } // namespace win16

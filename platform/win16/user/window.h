@@ -6,6 +6,7 @@
 #include "win16.h"
 
 #include <functional>
+#include <vector>
 
 namespace win16 {
 
@@ -24,7 +25,12 @@ void DestroyWindowHandle(HWND hwnd);
 // Called (on the posting thread) after each PostMessage, so that a backend can schedule the dispatch.
 void SetMessagePostedHook(std::function<void()> hook);
 
-// The screen size that GetSystemMetrics reports; the desktop backend sets it.
+// The screen size that GetSystemMetrics reports; the desktop backend sets it. One monitor of that
+// size at the origin.
 void SetScreenSize(int width, int height);
+
+// The monitors' rectangles, the primary one first, for MonitorFromRect; the screen size becomes the
+// primary's. The desktop backend sets them.
+void SetMonitors(std::vector<RECT> monitors);
 
 } // namespace win16

@@ -1,0 +1,48 @@
+// Where a form's window goes, and the correction of a window manager that does not put it there.
+// The window is placed by its client area (see frame_geometry.h), without a frame while the form's
+// caption would sit above the screen. For a while after each placement, moves are the window system
+// following it: a window manager that shifted the window while taking it over (some shift a client
+// by their own frame) is asked once more, and one that still insists has the last word, and the form
+// learns where its window really is. A move after that while is the user's.
+#pragma once
+
+#include <QPoint>
+#include <QTimer>
+
+#include <chrono>
+
+class QWidget;
+
+namespace vcl {
+class TForm;
+}
+
+namespace vcl::qt {
+
+class WindowPlacement {
+public:
+    // How long the window system may take to follow a placement.
+    static constexpr std::chrono::milliseconds DefaultSettleTime{300};
+
+    WindowPlacement(QWidget& window, TForm& form, std::chrono::milliseconds settleTime = DefaultSettleTime);
+
+    // Puts the window where the form says, with the frame that its position allows.
+    void Place();
+    // The window came up: the window system is given its while again from now.
+    void AwaitWindowSystem() { settle_.start(); }
+    // The window moved (its moveEvent).
+    void Moved();
+    // The end of the while after a placement (the settle timer calls it).
+    void Settle();
+
+private:
+    QWidget& window_;
+    TForm& form_;
+    // Where the client area was last put. Moves while `settle_` runs are the window system following
+    // that placement (its notices may lag behind a newer one), not the user.
+    QPoint placed_;
+    QTimer settle_;
+    bool corrected_ = false;
+};
+
+} // namespace vcl::qt

@@ -1,0 +1,30 @@
+// The programs ShellExecute started: they are children of ours until they end, and are reaped then
+// without a wait that blocks, a thread or a timer. Each child has a process descriptor that becomes
+// readable when it ends; the event loop watches those (through the hook) and calls ReapEndedChildren
+// when one does. Without a loop that watches, ended children are reaped at the next start or when
+// a loop without descriptors pumps its queue.
+//
+// Only the children handed to AdoptChild are ever waited for, never one another part of the
+// program (or a test) started and waits for itself.
+#pragma once
+
+#include <functional>
+#include <sys/types.h>
+
+namespace win16 {
+
+// `hook(fd, true)` when a child's descriptor is to be watched for reading, `hook(fd, false)` before
+// it is closed. Setting the hook reports every descriptor already open; null stops the reports.
+void SetChildWatchHook(std::function<void(int fd, bool watch)> hook);
+
+// Takes the started process `pid` into the reaper's care.
+void AdoptChild(pid_t pid);
+
+// Reaps every adopted child that has ended; never waits for one that has not.
+void ReapEndedChildren();
+
+// A close-on-exec descriptor of the process `pid` that polls readable once it has ended; -1 on a
+// kernel without them (before 5.3).
+int OpenProcessDescriptor(pid_t pid);
+
+} // namespace win16

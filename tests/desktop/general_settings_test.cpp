@@ -1,0 +1,98 @@
+// The general settings of the real bar: stay-on-top switched off and on again, with drops from
+// pcmanfm still reaching the bar after each switch; the bar's place stored after a drag by its
+// caption; and a restart that finds the place, a launcher slot, the editor and the links back.
+#include "drop_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace desktop_testing {
+namespace {
+
+using GeneralSettings = DropTest;
+
+TEST_F(GeneralSettings, StayOnTopSwitchesOffAndOnAndTheBarStillTakesDrops) {
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    ASSERT_TRUE(IsOnTop());
+    ASSERT_NO_FATAL_FAILURE(OpenFileManager());
+
+    for (const bool onTop : {false, true}) {
+        SCOPED_TRACE(onTop ? "switched on again" : "switched off");
+        const WindowGeometry general = OpenGeneralSettings();
+        ASSERT_FALSE(HasFailure());
+        Toggle(general, OnTopBox);
+        Click(general, GeneralOk);
+        EXPECT_TRUE(WaitForSetting("CONFIG", "ONTOP", onTop ? "1" : "0")) << SettingsText();
+        EXPECT_TRUE(testing_support::WaitFor([&] { return IsOnTop() == onTop; }))
+            << session_->Property(barWindow_, "_NET_WM_STATE");
+        // The same window, in its place.
+        EXPECT_TRUE(BarProgram::InCorner(session_->Geometry(barWindow_)));
+
+        const WindowGeometry dialog = DropOnBar();
+        ASSERT_FALSE(HasFailure()) << "a drop after the switch did not reach the bar";
+        Click(dialog, StopButton);
+        WaitHidden(dialog, "the dialog after 中止");
+    }
+}
+
+TEST_F(GeneralSettings, AStoredPlaceSlotEditorAndLinksAreBackAfterARestart) {
+    testing_support::WriteBytes(bar_->SettingsFile(),
+                                "[.txt]\nTitle1=Recorder\nFile1=" + Helper().string() + "\n");
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+
+    // Launcher slot 4, typed.
+    FromMenu(MenuItem::Launcher4);
+    const WindowGeometry entry = WaitForCentredDialog("ﾗﾝﾁｬｰﾎﾞﾀﾝ4設定", EntrySize);
+    ASSERT_FALSE(HasFailure());
+    TypeEntry(entry, std::nullopt, Helper().string());
+    Click(entry, EntryOk);
+    ASSERT_TRUE(WaitForSetting("RUN4", "File", Helper().string())) << SettingsText();
+
+    // The caption into view, and the bar dragged by it, as a hand moves a window.
+    FromMenu(MenuItem::TitleBar);
+    ASSERT_TRUE(BarProgram::IsAt(bar_->WaitAt(*session_, barWindow_, 0, 26), 0, 26));
+    session_->Drag(90, 10, 390, 210);
+    WindowGeometry moved, before;
+    ASSERT_TRUE(testing_support::WaitFor([&] {
+        before = moved;
+        moved = session_->Geometry(barWindow_);
+        return moved.x > 200 && moved.y > 150 && moved.x == before.x && moved.y == before.y; // settled
+    })) << moved.report;
+
+    // Stored with the position box ticked, stay-on-top cleared, a new editor.
+    const WindowGeometry general = OpenGeneralSettings();
+    ASSERT_FALSE(HasFailure());
+    Toggle(general, PositionBox);
+    Toggle(general, OnTopBox);
+    Click(general, EditorBox);
+    Retype(Helper().string());
+    Click(general, GeneralOk);
+    ASSERT_TRUE(WaitForSetting("CONFIG", "EDITER", Helper().string())) << SettingsText();
+    EXPECT_EQ(Setting("CONFIG", "LEFT"), std::to_string(moved.x - 3)) << SettingsText() << moved.report;
+    EXPECT_EQ(Setting("CONFIG", "TOP"), std::to_string(moved.y - 26)) << SettingsText() << moved.report;
+    EXPECT_EQ(Setting("CONFIG", "ONTOP"), "0");
+    const std::string stored = SettingsText();
+
+    // Started again: at its place, on top whatever ONTOP holds, with slot 4, the editor and the link.
+    ASSERT_NO_FATAL_FAILURE(RestartBarAt(moved.x, moved.y));
+    EXPECT_TRUE(IsOnTop());
+    ClickBarButton(4);
+    const std::vector<testing_support::Record> slot = WaitForLaunches(1);
+    ASSERT_EQ(slot.size(), 1u);
+    EXPECT_TRUE(slot[0].args.empty());
+    EXPECT_EQ(slot[0].cwd, Helper().parent_path().string());
+
+    ASSERT_NO_FATAL_FAILURE(OpenFileManager());
+    for (const Control button : {EditorButton, LinkButton1}) {
+        const WindowGeometry dialog = DropOnBar();
+        ASSERT_FALSE(HasFailure());
+        const std::size_t before = Launches();
+        Click(dialog, button);
+        const std::vector<testing_support::Record> launches = WaitForLaunches(before + 1);
+        ASSERT_EQ(launches.size(), before + 1);
+        EXPECT_EQ(launches.back().args, std::vector<std::string>{File().string()});
+    }
+    EXPECT_EQ(SettingsText(), stored) << "a restart or a drop wrote to the settings file";
+}
+
+} // namespace
+} // namespace desktop_testing
