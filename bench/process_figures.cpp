@@ -1,22 +1,30 @@
 // Whole-process figures of a desktop program on the running X server: the time from exec until its
 // window named NAME is mapped with its client area at the screen corner (for the bar: until its
-// first activation has moved it there), then its resident and private memory and its wake-ups
-// (context switches of all its threads) over a rest period.
+// first activation has moved it there) and the processor time it had used by then (which a busy
+// machine disturbs less than the time itself), then its resident and private memory and its
+// wake-ups (context switches of all its threads) over a rest period, and, if asked, the time from
+// a click on the window to a child program that the click starts running.
 //
-//   process_figures NAME REST_SECONDS [--anywhere] -- PROGRAM [ARGS...]
+//   process_figures NAME REST_SECONDS [--anywhere] [--click X,Y [--clicks N]] -- PROGRAM [ARGS...]
 //
 // With --anywhere the window counts as soon as it is mapped, wherever it is (a bare window, which
-// the window manager places below its own frame).
+// the window manager places below its own frame). With --click, after the rest, the window is
+// clicked N times (5 unless told) at (X, Y) of its own through XTest; the program must start
+// bench/child_stamp for it, which writes the moment it runs to $BENCH_STAMP_FILE (set here). The
+// program finds the moment it was started in $BENCH_EXEC_NS (steady clock, nanoseconds).
 //
-// Prints one line: start_ms=... rss_kb=... private_dirty_kb=... private_clean_kb=... wakeups=...
-#include <xcb/xcb.h>
+// Prints one line: start_ms=... start_cpu_ms=... rss_kb=... private_dirty_kb=... private_clean_kb=...
+// wakeups=..., with --click also click_ms=... (the median of the clicks) click_first_ms=...
+#include "fake_input.h"
+#include "process_state.h"
+#include "x_windows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -28,133 +36,159 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-std::string windowName(xcb_connection_t* c, xcb_window_t w) {
-    const auto cookie = xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    if (reply == nullptr) return {};
-    std::string name(static_cast<const char*>(xcb_get_property_value(reply)),
-                     static_cast<std::size_t>(xcb_get_property_value_length(reply)));
-    free(reply);
-    return name;
-}
-
-// A viewable window called `name` whose top-left corner sits at the screen's (0, 0), or anywhere.
-bool findAtCorner(xcb_connection_t* c, xcb_window_t root, xcb_window_t w, const std::string& name,
-                  bool anywhere) {
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
-    if (tree == nullptr) return false;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    const int count = xcb_query_tree_children_length(tree);
-    bool found = false;
-    for (int i = 0; i < count && !found; ++i) {
-        const xcb_window_t child = children[i];
-        xcb_get_window_attributes_reply_t* attrs =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, child), nullptr);
-        const bool viewable = attrs != nullptr && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
-        free(attrs);
-        if (!viewable) continue;
-        if (windowName(c, child) == name) {
-            xcb_translate_coordinates_reply_t* at =
-                xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, child, root, 0, 0), nullptr);
-            found = anywhere || (at != nullptr && at->dst_x == 0 && at->dst_y == 0);
-            free(at);
-        } else {
-            found = findAtCorner(c, root, child, name, anywhere);
-        }
-    }
-    free(tree);
-    return found;
-}
-
-long long switches(pid_t pid) {
-    long long total = 0;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = opendir(tasks.c_str());
-    if (dir == nullptr) return -1;
-    while (const dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream status(tasks + "/" + e->d_name + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                total += std::atoll(line.substr(line.find(':') + 1).c_str());
-    }
-    closedir(dir);
-    return total;
-}
-
-struct Memory {
-    long rss = 0;
-    long privateClean = 0; // file pages only this process maps: its own program, fonts
-    long privateDirty = 0; // what it allocated and wrote: the real cost of running it
+struct Options {
+    std::string name;
+    int rest = 3;
+    bench_x::Where where = bench_x::Where::AtCorner;
+    std::optional<bench_x::Point> click;
+    int clicks = 5;
+    char** command = nullptr;
 };
 
-Memory memory(pid_t pid) {
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    Memory m;
-    std::string line;
-    // The first line names the range; then "Key:   value kB" lines.
-    while (std::getline(rollup, line)) {
-        const auto field = [&](const char* key) {
-            return line.rfind(key, 0) == 0 ? std::atol(line.c_str() + std::strlen(key)) : 0L;
-        };
-        m.rss += field("Rss:");
-        m.privateClean += field("Private_Clean:");
-        m.privateDirty += field("Private_Dirty:");
+std::optional<Options> parse(int argc, char** argv) {
+    if (argc < 5) return std::nullopt;
+    Options options;
+    options.name = argv[1];
+    options.rest = std::atoi(argv[2]);
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") {
+            if (i + 1 == argc) return std::nullopt;
+            options.command = argv + i + 1;
+            return options;
+        }
+        if (arg == "--anywhere") {
+            options.where = bench_x::Where::Anywhere;
+        } else if (arg == "--click" && i + 1 < argc) {
+            bench_x::Point at;
+            if (std::sscanf(argv[++i], "%d,%d", &at.x, &at.y) != 2) return std::nullopt;
+            options.click = at;
+        } else if (arg == "--clicks" && i + 1 < argc) {
+            options.clicks = std::atoi(argv[++i]);
+            if (options.clicks < 1) return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
     }
-    return m;
+    return std::nullopt;
+}
+
+// The first stamp in `file`, as a steady_clock moment, once the child has written it.
+std::optional<Clock::time_point> waitForStamp(const std::string& file, Clock::duration patience) {
+    const auto until = Clock::now() + patience;
+    while (Clock::now() < until) {
+        std::ifstream in(file);
+        long long nanoseconds = 0;
+        if (in >> nanoseconds) return Clock::time_point(std::chrono::nanoseconds(nanoseconds));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return std::nullopt;
+}
+
+// Click to child started, `count` times; empty when a click started nothing.
+std::vector<double> clickTimes(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, bench_x::Point at,
+                               int count, const std::string& stamp) {
+    std::vector<double> times;
+    const auto origin = bench_x::RootPosition(c, root, window);
+    if (!origin) return {};
+    for (int i = 0; i < count; ++i) {
+        std::remove(stamp.c_str());
+        const auto clicked = Clock::now();
+        bench_x::Click(c, root, origin->x + at.x, origin->y + at.y);
+        const auto started = waitForStamp(stamp, std::chrono::seconds(5));
+        if (!started) return {};
+        times.push_back(std::chrono::duration<double, std::milli>(*started - clicked).count());
+        std::this_thread::sleep_for(milliseconds(300)); // the child gone, the program at rest again
+    }
+    // Out of the way of the next program's window.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    bench_x::MovePointer(c, root, screen->width_in_pixels - 1, screen->height_in_pixels - 1);
+    return times;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool anywhere = argc > 3 && std::strcmp(argv[3], "--anywhere") == 0;
-    const int dashes = anywhere ? 4 : 3;
-    if (argc < dashes + 2 || std::strcmp(argv[dashes], "--") != 0) {
-        std::fprintf(stderr, "usage: %s NAME REST_SECONDS [--anywhere] -- PROGRAM [ARGS...]\n", argv[0]);
+    const auto options = parse(argc, argv);
+    if (!options) {
+        std::fprintf(
+            stderr,
+            "usage: %s NAME REST_SECONDS [--anywhere] [--click X,Y [--clicks N]] -- PROGRAM [ARGS...]\n",
+            argv[0]);
         return 2;
     }
-    const std::string name = argv[1];
-    const int rest = std::atoi(argv[2]);
-    char** command = argv + dashes + 1;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         std::fprintf(stderr, "no X display\n");
         return 2;
     }
+    if (options->click && !bench_x::HasFakeInput(c)) {
+        std::fprintf(stderr, "the X server has no XTest extension\n");
+        return 2;
+    }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const std::string stamp = "/tmp/process_figures_stamp." + std::to_string(getpid());
+    setenv("BENCH_STAMP_FILE", stamp.c_str(), 1);
 
     const auto start = Clock::now();
+    setenv("BENCH_EXEC_NS", std::to_string(start.time_since_epoch().count()).c_str(), 1);
     const pid_t pid = fork();
     if (pid == 0) {
-        execvp(command[0], command);
+        execvp(options->command[0], options->command);
         _exit(127);
     }
+    const auto stop = [&] {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        std::remove(stamp.c_str());
+        xcb_disconnect(c);
+    };
     std::optional<double> startMs;
+    double startCpuMs = 0;
+    xcb_window_t window = 0;
     while (Clock::now() - start < std::chrono::seconds(20)) {
-        if (findAtCorner(c, root, root, name, anywhere)) {
+        window = bench_x::FindWindow(c, root, options->name, options->where);
+        if (window != 0) {
             startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            startCpuMs = static_cast<double>(bench_proc::CpuTime(pid)) / 1e6;
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     if (!startMs) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        std::fprintf(stderr, "no window named %s at the corner\n", name.c_str());
+        stop();
+        std::fprintf(stderr, "no window named %s%s\n", options->name.c_str(),
+                     options->where == bench_x::Where::AtCorner ? " at the corner" : "");
         return 1;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // let the start-up settle
-    const long long before = switches(pid);
-    std::this_thread::sleep_for(std::chrono::seconds(rest));
-    const long long after = switches(pid);
-    const Memory m = memory(pid);
-    std::printf("start_ms=%.1f rss_kb=%ld private_dirty_kb=%ld private_clean_kb=%ld wakeups=%lld\n", *startMs,
-                m.rss, m.privateDirty, m.privateClean, after - before);
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    xcb_disconnect(c);
+    std::this_thread::sleep_for(milliseconds(500)); // let the start-up settle
+    const long long before = bench_proc::ContextSwitches(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(options->rest));
+    const long long after = bench_proc::ContextSwitches(pid);
+    const bench_proc::Memory m = bench_proc::ReadMemory(pid);
+    std::printf(
+        "start_ms=%.1f start_cpu_ms=%.1f rss_kb=%ld private_dirty_kb=%ld private_clean_kb=%ld wakeups=%lld",
+        *startMs, startCpuMs, m.rss, m.privateDirty, m.privateClean, after - before);
+    if (options->click) {
+        const std::vector<double> times =
+            clickTimes(c, root, window, *options->click, options->clicks, stamp);
+        if (times.empty()) {
+            std::printf("\n");
+            stop();
+            std::fprintf(stderr, "a click on %s started no child\n", options->name.c_str());
+            return 1;
+        }
+        std::printf(" click_ms=%.2f click_first_ms=%.2f", median(times), times.front());
+    }
+    std::printf("\n");
+    stop();
     return 0;
 }

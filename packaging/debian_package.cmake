@@ -1,0 +1,24 @@
+# The Debian package of the installed program: `cpack -G DEB` in the build folder
+# (tools/package_check.sh builds, installs and starts it).
+set(CPACK_PACKAGE_NAME zarvowin)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Zarvo developers")
+set(CPACK_PACKAGE_CONTACT "Zarvo developers <zarvo@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tiny always-on-top launcher bar that opens dropped files")
+set(CPACK_PACKAGE_DESCRIPTION "Zarvo for Win is a tool bar of 185 x 36 pixels with a settings button and \
+four launcher buttons. A file dropped on it opens with one of the programs linked to its extension, \
+with the desktop's associated program or with the editor. Its interface is Japanese.")
+# A Debian package installs under /usr, whatever prefix the build was configured with.
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries come from the program's own links (dpkg-shlibdeps); beside them, what it loads or
+# starts by name: Qt's X11 platform plugin, a font with Japanese glyphs, and xdg-open for documents.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
