@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -164,14 +165,29 @@ void MakeHostileThemes() {
     win16::SetApplicationName("zarvo"); // which makes ZARVO_ICON_THEME the switch that is read
 }
 
-// An icon that none of the themes has: every folder of every theme is looked in before the answer.
-void BM_MissingIconInHostileTheme(benchmark::State& state) {
+// An icon that none of the themes has: every folder of every theme would be looked in before the
+// answer, as many as the lookup's limits allow (the unbounded run lifts them).
+void MissingIconInHostileTheme(benchmark::State& state, const win16::IconLookupLimits& limits) {
     static const bool made = (MakeHostileThemes(), true);
     benchmark::DoNotOptimize(made);
+    win16::IconLookupCost cost;
     for (auto _ : state)
-        benchmark::DoNotOptimize(win16::FindIconFile("missing-icon", 32));
+        benchmark::DoNotOptimize(win16::FindIconFile("missing-icon", 32, limits, cost));
+    state.counters["file_checks"] = static_cast<double>(cost.fileChecks);
+    state.counters["themes"] = static_cast<double>(cost.themes);
+    state.counters["cut_short"] = cost.cutShort;
+}
+
+void BM_MissingIconInHostileTheme(benchmark::State& state) {
+    MissingIconInHostileTheme(state, win16::IconLookupLimits{});
 }
 BENCHMARK(BM_MissingIconInHostileTheme)->Unit(benchmark::kMillisecond);
+
+void BM_MissingIconInHostileThemeUnbounded(benchmark::State& state) {
+    MissingIconInHostileTheme(state,
+                              {.fileChecks = 100'000'000, .themes = 1000, .time = std::chrono::hours(1)});
+}
+BENCHMARK(BM_MissingIconInHostileThemeUnbounded)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

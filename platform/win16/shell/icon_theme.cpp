@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -58,9 +59,9 @@ public:
 
     std::optional<struct stat> status(const fs::path& path) {
         if (!spend()) return std::nullopt;
-        struct stat status {};
-        if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-        return status;
+        struct stat found {};
+        if (::stat(path.c_str(), &found) != 0) return std::nullopt;
+        return found;
     }
     bool isFile(const fs::path& path) {
         const std::optional<struct stat> found = status(path);

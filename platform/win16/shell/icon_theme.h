@@ -23,7 +23,7 @@ std::string CurrentIconTheme();
 std::vector<std::string> IconBaseFolders();
 
 // What one lookup may cost before it gives up and finds nothing, so that no theme tree, however
-// large or hostile, holds up the caller. A desktop's real themes need some 1500 file checks to find
+// large or hostile, holds up the caller. Adwaita and hicolor take some 2200 file checks to find
 // that an icon is missing.
 struct IconLookupLimits {
     std::size_t fileChecks = 20000; // stat calls on files and folders
