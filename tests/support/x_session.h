@@ -47,9 +47,9 @@ public:
             std::vector<std::string>{*FindProgram("Xvfb"), "-displayfd", "3", "-screen", "0",
                                      std::to_string(width) + "x" + std::to_string(height) + "x24",
                                      "-nolisten", "tcp", "-br", "-noreset"},
-            std::vector<std::string>{}, -1, -1, displayNumber.write.get());
-        displayNumber.write.reset();
-        const std::string number = ReadAll(displayNumber.read.get(), std::chrono::seconds(10));
+            std::vector<std::string>{}, -1, -1, displayNumber.write.Get());
+        displayNumber.write.Reset();
+        const std::string number = ReadAll(displayNumber.read.Get(), std::chrono::seconds(10));
         if (number.empty() || number.find_first_not_of("0123456789\n") != std::string::npos) {
             problem_ = "Xvfb named no display: \"" + number + "\"";
             return;
