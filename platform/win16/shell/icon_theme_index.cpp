@@ -31,7 +31,8 @@ std::vector<std::string> indexList(const KeyFile& index, std::string_view key, s
     std::vector<std::string> items;
     for (const std::string& item : index.list(themeGroup, key, ',')) {
         if (items.size() == most) break;
-        if (const std::string_view trimmed = TrimBlanks(item); !trimmed.empty()) items.emplace_back(trimmed);
+        if (const std::string_view trimmed = TrimIndexBlanks(item); !trimmed.empty())
+            items.emplace_back(trimmed);
     }
     return items;
 }
@@ -53,7 +54,7 @@ IndexCache& Cache() {
 
 } // namespace
 
-std::string_view TrimBlanks(std::string_view s) {
+std::string_view TrimIndexBlanks(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!s.empty() && blank(s.front()))
         s.remove_prefix(1);

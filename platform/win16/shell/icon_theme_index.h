@@ -17,7 +17,7 @@ constexpr std::size_t maxThemeFolders = 2048;
 constexpr std::size_t maxThemeParents = 32;
 
 // `s` without the blanks (spaces, tabs, carriage returns) at either end.
-std::string_view TrimBlanks(std::string_view s);
+std::string_view TrimIndexBlanks(std::string_view s);
 
 // A single file or folder name: no way to climb out of the folder it is looked for in.
 bool IsPlainName(std::string_view name);
