@@ -18,6 +18,10 @@
 #include <string>
 #include <zlib.h>
 
+// The program's name comes before any use of the platform, as at the program's start; it makes
+// ZARVO_ICON_THEME the switch that the theme lookup reads.
+const bool named = (win16::SetApplicationName("zarvo"), true);
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -162,7 +166,6 @@ void MakeHostileThemes() {
     setenv("XDG_DATA_HOME", Folder().Path("theme/home/.local/share").c_str(), 1);
     setenv("XDG_DATA_DIRS", (Folder().Path("theme/data1") + ":" + Folder().Path("theme/data2")).c_str(), 1);
     setenv("ZARVO_ICON_THEME", "Hostile", 1);
-    win16::SetApplicationName("zarvo"); // which makes ZARVO_ICON_THEME the switch that is read
 }
 
 // An icon that none of the themes has: every folder of every theme would be looked in before the
