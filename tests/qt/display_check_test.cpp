@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using qt_testing::RunProgram;
 using qt_testing::ZarvowinExecutable;
 using vcl::qt::ChooseDisplay;
@@ -37,8 +39,10 @@ TEST(DisplayChoice, FollowsTheEnvironment) {
         EXPECT_EQ(choice.forceXcb, c.forceXcb);
         EXPECT_EQ(choice.checkX, c.checkX);
     }
+    // Named after the program that asks: this test program here, zarvowin below.
     EXPECT_EQ(ChooseDisplay(nullptr, nullptr, nullptr).problem,
-              "zarvowin: no display to show the bar on: DISPLAY is not set (start it in an X11 session)");
+              std::string(program_invocation_short_name) +
+                  ": no display to show the bar on: DISPLAY is not set (start it in an X11 session)");
 }
 
 TEST(DisplayChoice, AnXServerThatIsNotThereIsNotReachable) {

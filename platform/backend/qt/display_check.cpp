@@ -4,6 +4,7 @@
 #include <xcb/xcb.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -11,6 +12,11 @@
 namespace vcl::qt {
 
 namespace {
+
+// Messages name the program by its file, as the shell names a command that fails.
+std::string ProgramName() {
+    return program_invocation_short_name;
+}
 
 bool set(const char* value) {
     return value != nullptr && *value != '\0';
@@ -35,16 +41,15 @@ DisplayChoice ChooseDisplay(const char* display, const char* waylandDisplay, con
         return {.problem = std::nullopt, .forceXcb = false, .checkX = std::string_view(platform) == "xcb"};
     if (set(waylandDisplay)) {
         if (!set(display))
-            return {
-                .problem =
-                    "zarvowin: no display to show the bar on: DISPLAY is not set; on Wayland the bar runs "
-                    "through XWayland, which is not running"};
+            return {.problem = ProgramName() +
+                               ": no display to show the bar on: DISPLAY is not set; on Wayland the bar runs "
+                               "through XWayland, which is not running"};
         return {.problem = std::nullopt, .forceXcb = true, .checkX = true};
     }
     if (!set(display))
-        return {
-            .problem =
-                "zarvowin: no display to show the bar on: DISPLAY is not set (start it in an X11 session)"};
+        return {.problem =
+                    ProgramName() +
+                    ": no display to show the bar on: DISPLAY is not set (start it in an X11 session)"};
     return {.problem = std::nullopt, .forceXcb = false, .checkX = true};
 }
 
@@ -72,7 +77,8 @@ std::optional<std::string> PrepareDisplay() {
     if (choice.problem) return choice.problem;
     if (choice.forceXcb) setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (choice.checkX && !XServerReachable(display))
-        return "zarvowin: cannot reach the X display \"" + printable(display != nullptr ? display : "") +
+        return ProgramName() + ": cannot reach the X display \"" +
+               printable(display != nullptr ? display : "") +
                "\" to show the bar on (is the X server running, and may this user use it?)";
     return std::nullopt;
 }

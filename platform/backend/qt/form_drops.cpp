@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace vcl::qt {
@@ -36,7 +37,8 @@ void PostFileDrop(TForm& form, QDropEvent& event, QObject& context) {
         win16::CreateDrop(std::move(dropped.names),
                           win16::POINT{static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y())});
     if (drop == win16::HDROP{}) {
-        std::fprintf(stderr, "zarvowin: too many drops are waiting to be read; this one is refused\n");
+        std::fprintf(stderr, "%s: too many drops are waiting to be read; this one is refused\n",
+                     program_invocation_short_name);
         return event.ignore();
     }
     if (!win16::PostMessage(form.Handle(), win16::WM_DROPFILES, static_cast<win16::WPARAM>(drop), 0)) {

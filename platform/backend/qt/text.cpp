@@ -2,6 +2,7 @@
 
 #include "kernel/codepage.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace vcl::qt {
@@ -19,8 +20,8 @@ std::optional<std::string> FromQt(const QString& text) {
 
 QString ShownText(std::string_view ansi, std::string_view where) {
     if (std::optional<QString> text = ToQt(ansi)) return *std::move(text);
-    std::fprintf(stderr, "zarvowin: the text of %.*s is not valid in code page %u and is not shown\n",
-                 static_cast<int>(where.size()), where.data(),
+    std::fprintf(stderr, "%s: the text of %.*s is not valid in code page %u and is not shown\n",
+                 program_invocation_short_name, static_cast<int>(where.size()), where.data(),
                  static_cast<unsigned>(win16::ActiveCodePage()));
     return {};
 }
