@@ -1,14 +1,18 @@
 // The icon look-ups that hostile or unlucky desktops make expensive: a compressed drawing that
 // inflates to 2 GiB from 2 MB on disk, named by a desktop entry; the largest plain drawing that is
-// still taken; and the walk of an applications folder with 20 links to itself.
+// still taken; the walk of an applications folder with 20 links to itself; and an icon name looked up
+// in a theme of 4096 size folders in every base folder, with 16 parents that all inherit each other.
 #include "shell/application_scan.h"
 #include "shell/desktop_entry.h"
+#include "shell/icon_theme.h"
 #include "shell/image_decode.h"
 #include "win16.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -119,14 +123,71 @@ void BM_ScanWithTwentyLinksToItself(benchmark::State& state) {
     }();
     std::size_t read = 0;
     for (auto _ : state) {
-        const win16::ScanResult result = win16::ScanApplicationFolders({root}, [&](const std::string& path) {
-            read += win16::ReadDesktopEntry(path).has_value();
-        });
+        const win16::ScanResult result = win16::ScanApplicationFolders(
+            {root}, [&](const std::string& path) { read += win16::ReadDesktopEntry(path).has_value(); });
         benchmark::DoNotOptimize(result);
     }
     state.counters["entries_per_scan"] = static_cast<double>(read) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ScanWithTwentyLinksToItself)->Unit(benchmark::kMillisecond);
+
+// Theme "Hostile" in the four base folders that the environment below names, each index listing 4096
+// size folders that all exist, and 16 parents that each inherit all the others and Hostile again.
+void MakeHostileThemes() {
+    constexpr int folders = 4096;
+    constexpr int parents = 16;
+    std::string inherits;
+    for (int p = 0; p < parents; ++p)
+        inherits += (p == 0 ? "" : ",") + ("Parent" + std::to_string(p));
+    std::string directories;
+    std::string groups;
+    for (int f = 0; f < folders; ++f) {
+        const std::string name = "s" + std::to_string(f);
+        directories += (f == 0 ? "" : ",") + name;
+        groups += "[" + name + "]\nSize=" + std::to_string(16 + f % 64) + "\nType=Fixed\n";
+    }
+    const std::string index =
+        "[Icon Theme]\nInherits=" + inherits + ",Hostile\nDirectories=" + directories + "\n" + groups;
+    for (const char* base :
+         {"theme/home/.icons", "theme/home/.local/share/icons", "theme/data1/icons", "theme/data2/icons"}) {
+        for (int p = -1; p < parents; ++p) {
+            const std::string theme = p < 0 ? "Hostile" : "Parent" + std::to_string(p);
+            const std::string root = std::string(base) + "/" + theme;
+            Folder().Write(root + "/index.theme", index);
+            for (int f = 0; f < folders; ++f)
+                fs::create_directory(Folder().Path(root + "/s" + std::to_string(f)));
+        }
+    }
+    setenv("HOME", Folder().Path("theme/home").c_str(), 1);
+    setenv("XDG_DATA_HOME", Folder().Path("theme/home/.local/share").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (Folder().Path("theme/data1") + ":" + Folder().Path("theme/data2")).c_str(), 1);
+    setenv("ZARVO_ICON_THEME", "Hostile", 1);
+    win16::SetApplicationName("zarvo"); // which makes ZARVO_ICON_THEME the switch that is read
+}
+
+// An icon that none of the themes has: every folder of every theme would be looked in before the
+// answer, as many as the lookup's limits allow (the unbounded run lifts them).
+void MissingIconInHostileTheme(benchmark::State& state, const win16::IconLookupLimits& limits) {
+    static const bool made = (MakeHostileThemes(), true);
+    benchmark::DoNotOptimize(made);
+    win16::IconLookupCost cost;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(win16::FindIconFile("missing-icon", 32, limits, cost));
+    state.counters["file_checks"] = static_cast<double>(cost.fileChecks);
+    state.counters["themes"] = static_cast<double>(cost.themes);
+    state.counters["cut_short"] = cost.cutShort;
+}
+
+void BM_MissingIconInHostileTheme(benchmark::State& state) {
+    MissingIconInHostileTheme(state, win16::IconLookupLimits{});
+}
+BENCHMARK(BM_MissingIconInHostileTheme)->Unit(benchmark::kMillisecond);
+
+void BM_MissingIconInHostileThemeUnbounded(benchmark::State& state) {
+    MissingIconInHostileTheme(state,
+                              {.fileChecks = 100'000'000, .themes = 1000, .time = std::chrono::hours(1)});
+}
+BENCHMARK(BM_MissingIconInHostileThemeUnbounded)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

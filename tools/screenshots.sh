@@ -48,9 +48,11 @@ session() { # session WIDTHxHEIGHT DPI
     export DISPLAY=":$(head -n1 "$work/display")"
     xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$2
 "
-    openbox >/dev/null 2>&1 &
+    # openbox names itself on the root window before it handles map requests; a window mapped in
+    # between can stay unmapped for good. Its --startup command runs once it has started for real.
+    openbox --startup "xprop -root -format ZARVO_WINDOW_MANAGER_READY 8s -set ZARVO_WINDOW_MANAGER_READY 1" >/dev/null 2>&1 &
     pids+=($!)
-    wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+    wait_for sh -c 'xprop -root ZARVO_WINDOW_MANAGER_READY | grep -q " = "'
 }
 
 # A copy of the program in a folder of its own, so its settings file (SETTINGS) lands there, and a

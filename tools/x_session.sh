@@ -22,9 +22,11 @@ x_session_start() {
     x_session_pids+=($!)
     wait_for test -s "$scratch/display" || return 1
     export DISPLAY=":$(head -n1 "$scratch/display")"
-    openbox >/dev/null 2>&1 &
+    # openbox names itself on the root window before it handles map requests; a window mapped in
+    # between can stay unmapped for good. Its --startup command runs once it has started for real.
+    openbox --startup "xprop -root -format ZARVO_WINDOW_MANAGER_READY 8s -set ZARVO_WINDOW_MANAGER_READY 1" >/dev/null 2>&1 &
     x_session_pids+=($!)
-    wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+    wait_for sh -c 'xprop -root ZARVO_WINDOW_MANAGER_READY | grep -q " = "'
 }
 
 x_session_stop() {

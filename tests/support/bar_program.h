@@ -53,7 +53,7 @@ public:
         }
         process_ = std::make_unique<ChildProcess>(std::vector<std::string>{Program().string()},
                                                   session.Environment(UserEnvironment(std::move(more))), -1,
-                                                  errors_.get());
+                                                  errors_.Get());
         return process_->Started();
     }
 

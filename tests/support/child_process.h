@@ -2,6 +2,8 @@
 // shell in between), stopped and reaped when the object goes, whatever the test's outcome.
 #pragma once
 
+#include "kernel/unique_fd.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,32 +21,13 @@
 
 namespace qt_testing {
 
-// A file descriptor that closes itself.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        reset(std::exchange(other.fd_, -1));
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
+using Fd = win16::UniqueFd;
 
 struct Pipe {
     Fd read, write;
     Pipe() {
         int fds[2];
-        if (pipe2(fds, O_CLOEXEC) == 0) read.reset(fds[0]), write.reset(fds[1]);
+        if (pipe2(fds, O_CLOEXEC) == 0) read.Reset(fds[0]), write.Reset(fds[1]);
     }
 };
 
@@ -137,12 +120,12 @@ struct Output {
 inline Output RunProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                          std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     Pipe out, err;
-    ChildProcess child(argv, environment, out.write.get(), err.write.get());
-    out.write.reset();
-    err.write.reset();
+    ChildProcess child(argv, environment, out.write.Get(), err.write.Get());
+    out.write.Reset();
+    err.write.Reset();
     Output result;
-    result.out = ReadAll(out.read.get(), timeout);
-    result.err = ReadAll(err.read.get(), std::chrono::milliseconds(500));
+    result.out = ReadAll(out.read.Get(), timeout);
+    result.err = ReadAll(err.read.Get(), std::chrono::milliseconds(500));
     result.exitCode = child.Wait(std::chrono::milliseconds(500));
     return result;
 }

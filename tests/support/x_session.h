@@ -33,6 +33,8 @@ struct ScreenLayout {
 };
 
 class XSession {
+    static constexpr const char* kReadyMark = "ZARVO_TEST_WINDOW_MANAGER_READY";
+
 public:
     explicit XSession(ScreenLayout layout = {}) : layout_(std::move(layout)) {
         int width = 0, height = 0;
@@ -47,20 +49,25 @@ public:
             std::vector<std::string>{*FindProgram("Xvfb"), "-displayfd", "3", "-screen", "0",
                                      std::to_string(width) + "x" + std::to_string(height) + "x24",
                                      "-nolisten", "tcp", "-br", "-noreset"},
-            std::vector<std::string>{}, -1, -1, displayNumber.write.get());
-        displayNumber.write.reset();
-        const std::string number = ReadAll(displayNumber.read.get(), std::chrono::seconds(10));
+            std::vector<std::string>{}, -1, -1, displayNumber.write.Get());
+        displayNumber.write.Reset();
+        const std::string number = ReadAll(displayNumber.read.Get(), std::chrono::seconds(10));
         if (number.empty() || number.find_first_not_of("0123456789\n") != std::string::npos) {
             problem_ = "Xvfb named no display: \"" + number + "\"";
             return;
         }
         display_ = ":" + number.substr(0, number.find('\n'));
         if (!describeScreen()) return;
-        windowManager_ =
-            std::make_unique<ChildProcess>(std::vector<std::string>{*FindProgram("openbox")}, Environment());
+        // openbox names itself on the root window before it handles map requests: a window mapped
+        // in between can stay unmapped for good. The command given to --startup runs once openbox
+        // has started for real; it marks the root window.
+        windowManager_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{*FindProgram("openbox"), "--startup",
+                                     "xprop -root -format " + std::string(kReadyMark) + " 8s -set " +
+                                         kReadyMark + " 1"},
+            Environment());
         ready_ = testing_support::WaitFor([this] {
-            return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-                   std::string::npos;
+            return Run({"xprop", "-root", kReadyMark}).out.find(" = ") != std::string::npos;
         });
         if (!ready_) problem_ = "openbox did not come up on " + display_;
     }

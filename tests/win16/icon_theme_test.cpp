@@ -1,8 +1,12 @@
 // Icon names looked up in icon themes laid out in a temporary desktop.
 #include "icon_environment.h"
 #include "shell/icon_theme.h"
+#include "shell/icon_theme_index.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
 
 namespace {
 
@@ -159,6 +163,114 @@ TEST_F(IconTheme, InheritanceLoopsEnd) {
     Write("data1/icons/Loop/a/looped.png", "image");
     EXPECT_EQ(win16::FindIconFile("looped", 32), Path("data1/icons/Loop/a/looped.png"));
     EXPECT_FALSE(win16::FindIconFile("nowhere", 32));
+}
+
+// Limits high enough that only the theme tree decides what a lookup costs, and a deadline that no
+// loaded machine reaches.
+constexpr win16::IconLookupLimits unlimited{
+    .fileChecks = 100'000'000, .themes = 1000, .time = std::chrono::hours(1)};
+
+// An index of `folders` size folders s0, s1, ... (all 32 pixels but s0, of 16) that inherits `parents`.
+std::string LargeIndex(int folders, std::string_view parents) {
+    std::string directories;
+    std::string groups;
+    for (int f = 0; f < folders; ++f) {
+        const std::string name = "s" + std::to_string(f);
+        directories += (f == 0 ? "" : ",") + name;
+        groups += "[" + name + "]\nSize=" + (f == 0 ? "16" : "32") + "\nType=Fixed\n";
+    }
+    return "[Icon Theme]\nInherits=" + std::string(parents) + "\nDirectories=" + directories + "\n" + groups;
+}
+
+TEST_F(IconTheme, AHostileTreeIsAnsweredWithinTheLimitsAndEachThemeOnce) {
+    // Test and 16 parents that all inherit each other, each listing 4096 size folders, in every base.
+    std::string parents;
+    for (int p = 0; p < 16; ++p)
+        parents += "P" + std::to_string(p) + ",";
+    const std::string index = LargeIndex(4096, parents + "Test");
+    for (const char* base : {"home/.icons", "home/.local/share/icons", "data1/icons", "data2/icons"}) {
+        Write(std::string(base) + "/Test/index.theme", index);
+        for (int p = 0; p < 16; ++p)
+            Write(std::string(base) + "/P" + std::to_string(p) + "/index.theme", index);
+    }
+    win16::IconLookupCost cost;
+    EXPECT_FALSE(win16::FindIconFile("missing", 32, unlimited, cost));
+    EXPECT_FALSE(cost.cutShort);
+    EXPECT_EQ(cost.themes, 18U); // Test, P0 ... P15, hicolor
+    EXPECT_EQ(cost.folders, 17 * win16::maxThemeFolders + 1);
+
+    const win16::IconLookupLimits limits;
+    EXPECT_FALSE(win16::FindIconFile("missing", 32, limits, cost));
+    EXPECT_TRUE(cost.cutShort);
+    EXPECT_EQ(cost.fileChecks, limits.fileChecks);
+}
+
+TEST_F(IconTheme, ALookupCutShortFindsNothingRatherThanAWorseFile) {
+    Write("data1/icons/Test/index.theme", LargeIndex(1000, "Parent"));
+    Write("data1/icons/Test/s0/icon.png", "image");   // 16 pixels, found first
+    Write("data1/icons/Test/s999/icon.png", "image"); // 32 pixels, the right one
+    Write("data2/icons/hicolor/32x32/apps/icon.png", "image");
+    win16::IconLookupCost full;
+    ASSERT_EQ(win16::FindIconFile("icon", 32, unlimited, full), Path("data1/icons/Test/s999/icon.png"));
+    ASSERT_FALSE(full.cutShort);
+
+    const struct {
+        const char* what;
+        win16::IconLookupLimits limits;
+        bool found;
+    } cases[] = {
+        {"as many checks as it takes", {.fileChecks = full.fileChecks}, true},
+        {"one check fewer", {.fileChecks = full.fileChecks - 1}, false},
+        {"half the checks", {.fileChecks = full.fileChecks / 2}, false},
+        {"no checks", {.fileChecks = 0}, false},
+        {"no themes", {.themes = 0}, false},
+        {"no time", {.time = std::chrono::milliseconds(0)}, false},
+    };
+    for (const auto& c : cases) {
+        win16::IconLookupCost cost;
+        const std::optional<std::string> found = win16::FindIconFile("icon", 32, c.limits, cost);
+        if (c.found) {
+            EXPECT_EQ(found.value_or("(none)"), Path("data1/icons/Test/s999/icon.png")) << c.what;
+        } else {
+            EXPECT_FALSE(found) << c.what << ": " << found.value_or("");
+            EXPECT_TRUE(cost.cutShort) << c.what;
+        }
+        EXPECT_LE(cost.fileChecks, c.limits.fileChecks) << c.what;
+    }
+    // An absolute path costs a check too.
+    win16::IconLookupCost cost;
+    EXPECT_FALSE(win16::FindIconFile(Path("data1/icons/Test/s0/icon.png"), 32, {.fileChecks = 0}, cost));
+}
+
+TEST_F(IconTheme, InheritanceDeeperThanSixteenThemesIsCutShort) {
+    // Test inherits C1, C1 inherits C2, ... C19 inherits nothing; hicolor has the icon too.
+    Write("data1/icons/Test/index.theme", "[Icon Theme]\nInherits=C1\nDirectories=\n");
+    for (int c = 1; c < 20; ++c)
+        Write("data1/icons/C" + std::to_string(c) + "/index.theme",
+              "[Icon Theme]\nInherits=C" + std::to_string(c + 1) + "\nDirectories=a\n[a]\nSize=32\n");
+    Write("data1/icons/C16/a/near.png", "image");
+    Write("data1/icons/C19/a/far.png", "image");
+    Write("data2/icons/hicolor/32x32/apps/far.png", "image");
+    win16::IconLookupCost cost;
+    EXPECT_EQ(win16::FindIconFile("near", 32, unlimited, cost), Path("data1/icons/C16/a/near.png"));
+    EXPECT_FALSE(cost.cutShort);
+    EXPECT_FALSE(win16::FindIconFile("far", 32, unlimited, cost));
+    EXPECT_TRUE(cost.cutShort);
+    EXPECT_EQ(cost.themes, 17U);
+}
+
+TEST_F(IconTheme, IndexesAreReadOnceAndAgainWhenTheyChange) {
+    Write("data1/icons/Test/32x32/apps/kept.png", "image");
+    Write("data1/icons/Test/other/kept.png", "image");
+    win16::IconLookupCost cost;
+    EXPECT_FALSE(win16::FindIconFile("absent", 32, unlimited, cost));
+    EXPECT_EQ(cost.indexesRead, 3U); // Test, Parent, hicolor
+    EXPECT_EQ(win16::FindIconFile("kept", 32, unlimited, cost), Path("data1/icons/Test/32x32/apps/kept.png"));
+    EXPECT_EQ(cost.indexesRead, 0U);
+    Write("data1/icons/Test/index.theme", "[Icon Theme]\nDirectories=other\n[other]\nSize=32\n");
+    EXPECT_EQ(win16::FindIconFile("kept", 32, unlimited, cost), Path("data1/icons/Test/other/kept.png"));
+    EXPECT_EQ(cost.indexesRead, 1U);
+    EXPECT_EQ(cost.themes, 1U);
 }
 
 TEST_F(IconTheme, ThemeNamesThatAreNotPlainNamesAreIgnored) {

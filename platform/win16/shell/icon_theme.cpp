@@ -2,13 +2,16 @@
 #include "shell/icon_theme.h"
 #include "kernel/application_name.h"
 
-#include "shell/key_file.h"
+#include "shell/icon_theme_index.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace win16 {
 
@@ -17,68 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 3> extensions{".png", ".svg", ".xpm"};
-constexpr std::size_t maxFolders = 4096;
 constexpr int maxInheritDepth = 16;
-
-enum class SizeRule { Fixed, Scaled, Threshold };
-
-// One size folder of a theme, as its index.theme describes it.
-struct ThemeFolder {
-    std::string subdir;
-    int size = 0;
-    int minSize = 0;
-    int maxSize = 0;
-    int threshold = 2;
-    int scale = 1;
-    SizeRule rule = SizeRule::Threshold;
-
-    bool matches(int wanted) const {
-        if (scale != 1) return false;
-        switch (rule) {
-        case SizeRule::Fixed:
-            return wanted == size;
-        case SizeRule::Scaled:
-            return minSize <= wanted && wanted <= maxSize;
-        case SizeRule::Threshold:
-            return size - threshold <= wanted && wanted <= size + threshold;
-        }
-        return false;
-    }
-    long distance(int wanted) const {
-        long low = long{size} * scale;
-        long high = low;
-        if (rule == SizeRule::Scaled) {
-            low = long{minSize} * scale;
-            high = long{maxSize} * scale;
-        } else if (rule == SizeRule::Threshold) {
-            low = long{size - threshold} * scale;
-            high = long{size + threshold} * scale;
-        }
-        if (wanted < low) return low - wanted;
-        if (wanted > high) return wanted - high;
-        return 0;
-    }
-};
-
-struct Theme {
-    std::vector<ThemeFolder> folders;
-    std::vector<std::string> parents;
-};
-
-std::string_view trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::vector<std::string> splitList(std::string_view s, char separator) {
     std::vector<std::string> items;
     while (!s.empty()) {
         const std::size_t cut = s.find(separator);
-        const std::string_view item = trim(s.substr(0, cut));
+        const std::string_view item = TrimIndexBlanks(s.substr(0, cut));
         if (!item.empty()) items.emplace_back(item);
         if (cut == std::string_view::npos) break;
         s.remove_prefix(cut + 1);
@@ -86,115 +34,129 @@ std::vector<std::string> splitList(std::string_view s, char separator) {
     return items;
 }
 
-// A single file or folder name: no way to climb out of the folder it is looked for in.
-bool isPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
+// The stat calls of one lookup, counted against its limits. Once a limit is reached every later
+// check fails, and the lookup is marked as cut short.
+class CheckBudget {
+public:
+    CheckBudget(const IconLookupLimits& limits, IconLookupCost& cost)
+        : limits_(limits), cost_(cost), deadline_(std::chrono::steady_clock::now() + limits.time) {}
 
-// A theme's size folder: relative, and every step of it a plain name.
-bool isSafeSubdir(std::string_view subdir) {
-    if (subdir.empty() || subdir.front() == '/') return false;
-    for (const std::string& step : splitList(subdir, '/'))
-        if (!isPlainName(step)) return false;
-    return subdir.find("//") == std::string_view::npos;
-}
+    bool exhausted() const { return cost_.cutShort; }
+    void cutShort() { cost_.cutShort = true; }
 
-bool isFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
-bool isFolder(const fs::path& path) {
-    std::error_code error;
-    return fs::is_directory(path, error);
-}
-
-constexpr std::string_view themeGroup = "Icon Theme";
-
-// The lists of an index.theme are separated by commas, often with blanks after them.
-std::vector<std::string> indexList(const KeyFile& index, std::string_view group, std::string_view key) {
-    std::vector<std::string> items;
-    for (const std::string& item : index.list(group, key, ','))
-        if (const std::string_view trimmed = trim(item); !trimmed.empty()) items.emplace_back(trimmed);
-    return items;
-}
-
-Theme themeFromIndex(const KeyFile& index) {
-    Theme theme;
-    if (!index.hasGroup(themeGroup)) return theme;
-    theme.parents = indexList(index, themeGroup, "Inherits");
-    for (const std::string& subdir : indexList(index, themeGroup, "Directories")) {
-        if (theme.folders.size() == maxFolders) break;
-        if (!index.hasGroup(subdir) || !isSafeSubdir(subdir)) continue;
-        const std::optional<int> size = index.integer(subdir, "Size");
-        if (!size || *size <= 0) continue;
-        ThemeFolder folder{.subdir = subdir, .size = *size};
-        folder.minSize = index.integer(subdir, "MinSize").value_or(*size);
-        folder.maxSize = index.integer(subdir, "MaxSize").value_or(*size);
-        folder.threshold = index.integer(subdir, "Threshold").value_or(2);
-        folder.scale = index.integer(subdir, "Scale").value_or(1);
-        const std::optional<std::string_view> type = index.value(subdir, "Type");
-        if (type == "Fixed")
-            folder.rule = SizeRule::Fixed;
-        else if (type == "Scaled")
-            folder.rule = SizeRule::Scaled;
-        theme.folders.push_back(std::move(folder));
+    // Whether one more theme may be looked in.
+    bool enterTheme(std::size_t folders) {
+        if (exhausted()) return false;
+        if (cost_.themes == limits_.themes) {
+            cutShort();
+            return false;
+        }
+        ++cost_.themes;
+        cost_.folders += folders;
+        return true;
     }
-    return theme;
-}
+    void countIndexRead() { ++cost_.indexesRead; }
 
-// The theme's index from the first base folder that has one that reads.
-std::optional<Theme> loadTheme(const std::string& name, const std::vector<std::string>& bases) {
-    for (const std::string& base : bases)
-        if (const std::optional<KeyFile> index =
-                ReadKeyFile((fs::path(base) / name / "index.theme").string()))
-            return themeFromIndex(*index);
-    return std::nullopt;
+    std::optional<struct stat> status(const fs::path& path) {
+        if (!spend()) return std::nullopt;
+        struct stat found {};
+        if (::stat(path.c_str(), &found) != 0) return std::nullopt;
+        return found;
+    }
+    bool isFile(const fs::path& path) {
+        const std::optional<struct stat> found = status(path);
+        return found && S_ISREG(found->st_mode);
+    }
+    bool isFolder(const fs::path& path) {
+        const std::optional<struct stat> found = status(path);
+        return found && S_ISDIR(found->st_mode);
+    }
+
+private:
+    bool spend() {
+        if (exhausted()) return false;
+        if (cost_.fileChecks >= limits_.fileChecks || std::chrono::steady_clock::now() >= deadline_) {
+            cutShort();
+            return false;
+        }
+        ++cost_.fileChecks;
+        return true;
+    }
+
+    IconLookupLimits limits_;
+    IconLookupCost& cost_;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+FileStamp stampOf(const struct stat& status) {
+    return {.device = static_cast<unsigned long>(status.st_dev),
+            .inode = static_cast<unsigned long>(status.st_ino),
+            .size = static_cast<long long>(status.st_size),
+            .modifiedNs =
+                static_cast<long long>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
 }
 
 class ThemeSearch {
 public:
-    ThemeSearch(std::string icon, int size)
-        : icon_(std::move(icon)), size_(size), bases_(IconBaseFolders()) {}
+    ThemeSearch(std::string icon, int size, CheckBudget& budget)
+        : icon_(std::move(icon)), size_(size), bases_(IconBaseFolders()), budget_(budget) {}
 
-    // The icon in `theme` or, failing that, in its parents, depth first.
+    // The icon in `theme` or, failing that, in its parents, depth first; each theme once.
     std::optional<std::string> inTheme(const std::string& theme, int depth = 0) {
-        if (depth > maxInheritDepth || !isPlainName(theme) || !visited_.insert(theme).second)
+        if (budget_.exhausted() || !IsPlainName(theme) || visited_.contains(theme)) return std::nullopt;
+        if (depth > maxInheritDepth) {
+            budget_.cutShort();
             return std::nullopt;
-        const std::optional<Theme> loaded = loadTheme(theme, bases_);
-        if (!loaded) return std::nullopt;
-        if (std::optional<std::string> found = lookUp(theme, *loaded)) return found;
-        for (const std::string& parent : loaded->parents)
+        }
+        visited_.insert(theme);
+        const std::shared_ptr<const ThemeIndex> index = loadIndex(theme);
+        if (!index || !budget_.enterTheme(index->folders.size())) return std::nullopt;
+        if (std::optional<std::string> found = lookUp(theme, *index)) return found;
+        for (const std::string& parent : index->parents)
             if (std::optional<std::string> found = inTheme(parent, depth + 1)) return found;
         return std::nullopt;
     }
 
     // The icon lying loose in a base folder (where /usr/share/pixmaps keeps them).
-    std::optional<std::string> loose() const {
+    std::optional<std::string> loose() {
         for (const std::string& base : bases_)
             for (const std::string_view extension : extensions)
-                if (const fs::path file = fs::path(base) / (icon_ + std::string(extension)); isFile(file))
+                if (const fs::path file = fs::path(base) / (icon_ + std::string(extension));
+                    budget_.isFile(file))
                     return file.string();
         return std::nullopt;
     }
 
 private:
-    std::optional<std::string> lookUp(const std::string& themeName, const Theme& theme) const {
+    // The theme's index from the first base folder that has one that reads.
+    std::shared_ptr<const ThemeIndex> loadIndex(const std::string& theme) {
+        for (const std::string& base : bases_) {
+            const std::string path = (fs::path(base) / theme / "index.theme").string();
+            const std::optional<struct stat> status = budget_.status(path);
+            if (!status || !S_ISREG(status->st_mode)) continue;
+            CachedIndex cached = CachedThemeIndex(path, stampOf(*status));
+            if (cached.read) budget_.countIndexRead();
+            if (cached.index) return std::move(cached.index);
+        }
+        return nullptr;
+    }
+
+    std::optional<std::string> lookUp(const std::string& themeName, const ThemeIndex& theme) {
         // Themes list far more size folders than a desktop has installed: find the ones that exist
         // once, so the two passes below only look for files where there can be some.
         std::vector<fs::path> roots;
         for (const std::string& base : bases_)
-            if (fs::path root = fs::path(base) / themeName; isFolder(root)) roots.push_back(std::move(root));
+            if (fs::path root = fs::path(base) / themeName; budget_.isFolder(root))
+                roots.push_back(std::move(root));
         std::vector<std::vector<fs::path>> present(theme.folders.size());
         for (std::size_t i = 0; i < theme.folders.size(); ++i)
             for (const fs::path& root : roots)
-                if (fs::path folder = root / theme.folders[i].subdir; isFolder(folder))
+                if (fs::path folder = root / theme.folders[i].subdir; budget_.isFolder(folder))
                     present[i].push_back(std::move(folder));
         const auto fileIn = [&](std::size_t folder) -> std::optional<std::string> {
             for (const fs::path& path : present[folder])
                 for (const std::string_view extension : extensions)
-                    if (const fs::path file = path / (icon_ + std::string(extension)); isFile(file))
+                    if (const fs::path file = path / (icon_ + std::string(extension)); budget_.isFile(file))
                         return file.string();
             return std::nullopt;
         };
@@ -217,6 +179,7 @@ private:
     std::string icon_;
     int size_;
     std::vector<std::string> bases_;
+    CheckBudget& budget_;
     std::set<std::string> visited_;
 };
 
@@ -264,21 +227,32 @@ std::vector<std::string> IconBaseFolders() {
 
 std::string CurrentIconTheme() {
     const char* chosen = GetSwitch("ICON_THEME");
-    if (chosen != nullptr && isPlainName(chosen)) return chosen;
+    if (chosen != nullptr && IsPlainName(chosen)) return chosen;
     return "Adwaita";
 }
 
-std::optional<std::string> FindIconFile(std::string_view icon, int size) {
+std::optional<std::string> FindIconFile(std::string_view icon, int size, const IconLookupLimits& limits,
+                                        IconLookupCost& cost) {
+    cost = {};
     if (icon.find('\0') != std::string_view::npos) return std::nullopt;
+    CheckBudget budget(limits, cost);
     if (!icon.empty() && icon.front() == '/') {
-        if (isFile(fs::path(icon))) return std::string(icon);
+        if (budget.isFile(fs::path(icon))) return std::string(icon);
         return std::nullopt;
     }
-    if (!isPlainName(icon)) return std::nullopt;
-    ThemeSearch search(withoutImageExtension(icon), size);
-    if (std::optional<std::string> found = search.inTheme(CurrentIconTheme())) return found;
-    if (std::optional<std::string> found = search.inTheme("hicolor")) return found;
-    return search.loose();
+    if (!IsPlainName(icon)) return std::nullopt;
+    ThemeSearch search(withoutImageExtension(icon), size, budget);
+    std::optional<std::string> found = search.inTheme(CurrentIconTheme());
+    if (!found) found = search.inTheme("hicolor");
+    if (!found) found = search.loose();
+    // A nearer size or an earlier theme may lie behind the limit that was reached.
+    if (budget.exhausted()) return std::nullopt;
+    return found;
+}
+
+std::optional<std::string> FindIconFile(std::string_view icon, int size) {
+    IconLookupCost cost;
+    return FindIconFile(icon, size, IconLookupLimits{}, cost);
 }
 
 } // namespace win16

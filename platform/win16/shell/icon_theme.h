@@ -3,6 +3,8 @@
 // /usr/share/pixmaps), each with an index.theme that lists its size folders and parent themes.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,10 +22,31 @@ std::string CurrentIconTheme();
 // The folders that themes (and loose icons) are looked for in, in order.
 std::vector<std::string> IconBaseFolders();
 
+// What one lookup may cost before it gives up and finds nothing, so that no theme tree, however
+// large or hostile, holds up the caller. Adwaita and hicolor take some 2200 file checks to find
+// that an icon is missing.
+struct IconLookupLimits {
+    std::size_t fileChecks = 20000; // stat calls on files and folders
+    std::size_t themes = 32;        // themes looked in, hicolor included
+    std::chrono::milliseconds time{200};
+};
+
+// What one lookup cost.
+struct IconLookupCost {
+    std::size_t fileChecks = 0;
+    std::size_t themes = 0;      // themes whose index was found and looked in
+    std::size_t folders = 0;     // size folders of those themes' indexes
+    std::size_t indexesRead = 0; // index files read and parsed rather than kept from before
+    bool cutShort = false;       // a limit was reached: nothing was found, whatever is on disk
+};
+
 // The file for a desktop entry's Icon value shown at `size` pixels: an absolute path to a file as
 // it is; a name in the current theme, its parents, hicolor, then loose in the base folders. A
 // theme folder of exactly that size wins, else the nearest size; png before svg before xpm.
-// Nothing for an empty value, a relative path or a name that no theme has.
+// Nothing for an empty value, a relative path or a name that no theme has, and nothing when the
+// lookup reaches one of `limits` (it never answers with a file that a full lookup would not).
+std::optional<std::string> FindIconFile(std::string_view icon, int size, const IconLookupLimits& limits,
+                                        IconLookupCost& cost);
 std::optional<std::string> FindIconFile(std::string_view icon, int size);
 
 } // namespace win16
