@@ -20,6 +20,7 @@
 #include "forms.h"
 #include "qt_backend.h"
 #include "settings.h"
+#include "win16.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,8 @@ std::filesystem::path prepareFiles() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Named before anything asks the platform for its folders (the settings file below).
+    win16::SetApplicationName("zarvo");
     const int drops = argc > 1 ? std::atoi(argv[1]) : 30;
     if (drops < 1) {
         std::fprintf(stderr, "usage: %s [DROPS]\n", argv[0]);

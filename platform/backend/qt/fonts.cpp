@@ -2,11 +2,13 @@
 
 #include "text.h"
 
+#include <QFontMetrics>
 #include <QPalette>
 #include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace vcl::qt {
 
@@ -51,6 +53,16 @@ void ApplyFont(QWidget& widget, const TFont& font) {
         for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
             palette.setColor(group, role, color);
     widget.setPalette(palette);
+}
+
+void LoadFontsOf(const QWidget& window) {
+    std::vector<QFont> fonts{window.font()};
+    for (const QWidget* widget : window.findChildren<QWidget*>())
+        if (std::find(fonts.begin(), fonts.end(), widget->font()) == fonts.end())
+            fonts.push_back(widget->font());
+    // Asking for a metric loads the font's engine into the application's font cache.
+    for (const QFont& font : fonts)
+        QFontMetrics(font).leading();
 }
 
 } // namespace vcl::qt

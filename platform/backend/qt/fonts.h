@@ -19,4 +19,8 @@ QColor ToQColor(TColor color);
 // The font on the widget, its colour as the widget's text colours.
 void ApplyFont(QWidget& widget, const TFont& font);
 
+// Loads the fonts that `window` and the widgets inside it draw with (the font system's set-up the
+// first time), ahead of their first paint.
+void LoadFontsOf(const QWidget& window);
+
 } // namespace vcl::qt

@@ -92,7 +92,8 @@ void FormWindow::focusActiveControl() {
 void FormWindow::ShowModeless() {
     peers_.MakeAll(); // controls parented since the last showing
     peers_.ApplyTabOrder();
-    if (!isVisible()) {
+    const bool mapping = !isVisible();
+    if (mapping) {
         // Placed before it is shown: the window manager never chooses where a form goes.
         placement_.Place();
         show();
@@ -100,6 +101,9 @@ void FormWindow::ShowModeless() {
     }
     raise();
     activateWindow();
+    // The map request is on its way: the fonts of the first paint load while the window manager
+    // takes the window over, rather than after.
+    if (mapping) LoadFontsOf(*this);
 }
 
 // ---- what the desktop does -------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "file_dialog.h"
 #include "form_window.h"
 #include "forms.h"
+#include "freed_memory.h"
 #include "message_box.h"
 #include "popup_menu.h"
 #include "user/window.h"
@@ -100,7 +101,12 @@ void QtBackend::ShowForm(TForm& form) {
 }
 
 void QtBackend::HideForm(TForm& form) {
-    if (FormWindow* window = windowOf(form)) window->hide();
+    FormWindow* window = windowOf(form);
+    if (window == nullptr) return;
+    window->hide();
+    // Once the event that closed it is over, and what went with the window is freed.
+    QMetaObject::invokeMethod(
+        &dispatcher_, [] { ReturnFreedMemory(); }, Qt::QueuedConnection);
 }
 
 void QtBackend::Changed(TControl& control, Change what) {
