@@ -105,7 +105,28 @@ inline constexpr int SM_CYICON = 12;
 inline constexpr DWORD MONITOR_DEFAULTTONULL = 0;
 inline constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
 
+// Error codes of GetLastError (the numbers of later Windows versions).
+inline constexpr DWORD ERROR_SUCCESS = 0;
+inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
+inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr DWORD ERROR_WRITE_FAULT = 29;
+inline constexpr DWORD ERROR_READ_FAULT = 30;
+inline constexpr DWORD ERROR_SHARING_VIOLATION = 32;
+inline constexpr DWORD ERROR_LOCK_VIOLATION = 33;
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_DISK_FULL = 112;
+inline constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
+inline constexpr DWORD ERROR_DIRECTORY = 267;
+inline constexpr DWORD ERROR_TIMEOUT = 1460;
+
 // ---- KERNEL --------------------------------------------------------------------------------------
+// The calling thread's last error: set by a call that fails (WritePrivateProfileString), as on
+// later Windows versions; a call that succeeds leaves it as it was.
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
 // Code page of "ANSI" texts: 932 (Shift-JIS) or 65001 (UTF-8); see codepage.h.
 UINT GetACP();
 BOOL IsDBCSLeadByte(BYTE ch);

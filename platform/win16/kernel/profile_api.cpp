@@ -104,24 +104,33 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
  * structure. A file whose folder cannot be written is kept in the per-user store
  * ($XDG_CONFIG_HOME/<program>/VirtualStore/<full path>, for the name the program gave with
  * SetApplicationName), which reads then prefer. A file that is a symbolic link is written where it
- * points; a device or a folder in the file's place is refused.
+ * points; a device or a folder in the file's place is refused. A write that fails sets the
+ * thread's last error (GetLastError).
  */
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     try {
         if (section == nullptr) {
-            if (key != nullptr || value != nullptr) return FALSE;
+            if (key != nullptr || value != nullptr) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return FALSE;
+            }
             profile::DropCache();
             return TRUE;
         }
-        if (file == nullptr) return FALSE;
-        const auto path = ToUtf8(file);
-        if (!path) return FALSE;
+        const auto path = file != nullptr ? ToUtf8(file) : std::nullopt;
+        if (!path) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
         profile::ProfileEdit edit{section, std::nullopt, std::nullopt};
         if (key != nullptr) edit.key = key;
         if (value != nullptr) edit.value = value;
-        return profile::WriteValue(edit, *path, profile::ProfileEnvironment::FromProcess()) ? TRUE : FALSE;
+        if (profile::WriteValue(edit, *path, profile::ProfileEnvironment::FromProcess())) return TRUE;
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
     } catch (const std::exception&) {
-        return FALSE; // out of memory; the file was not replaced
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY); // the file was not replaced
+        return FALSE;
     }
 }
 
