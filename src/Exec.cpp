@@ -13,18 +13,6 @@ using zarvo::State;
 
 namespace {
 
-template <class Button>
-Button* makeButton(TBtnBottomDlg* form, const char* name, int left, int top, int height, int tabOrder,
-                   void (TBtnBottomDlg::*handler)(TObject*)) {
-    auto* button = Create<Button>(form);
-    button->SetName(name);
-    button->SetParent(form);
-    button->SetBounds(left, top, left == 0 ? 161 : 36, height);
-    button->SetTabOrder(tabOrder);
-    button->OnClick = Bind(form, handler);
-    return button;
-}
-
 // Every launch of the dialog works on the last dropped file, in its folder.
 void launchWithDroppedFile(std::string_view program, std::string_view parameters) {
     const zarvo::FileNameString& dropped = State().DroppedFile;
@@ -41,24 +29,24 @@ TBtnBottomDlg::TBtnBottomDlg(TComponent* AOwner) : TForm(AOwner) {
     SetClientSize(196, 124);
 
     // Made in the order of the form's members; the tab order is the form's own.
-    Button4 = makeButton<TButton>(this, "Button4", 0, 100, 25, 0, &TBtnBottomDlg::Button4Click);
+    Button4 = Make<TButton>(this, "Button4", {0, 100, 161, 25}, 0, &TBtnBottomDlg::Button4Click);
     Button4->SetCaption(Ansi("エディタ起動"));
-    Button5 = makeButton<TButton>(this, "Button5", 160, 0, 25, 4, &TBtnBottomDlg::Button5Click);
-    Button6 = makeButton<TButton>(this, "Button6", 160, 25, 25, 5, &TBtnBottomDlg::Button6Click);
-    Button7 = makeButton<TButton>(this, "Button7", 160, 50, 25, 6, &TBtnBottomDlg::Button7Click);
+    Button5 = Make<TButton>(this, "Button5", {160, 0, 36, 25}, 4, &TBtnBottomDlg::Button5Click);
+    Button6 = Make<TButton>(this, "Button6", {160, 25, 36, 25}, 5, &TBtnBottomDlg::Button6Click);
+    Button7 = Make<TButton>(this, "Button7", {160, 50, 36, 25}, 6, &TBtnBottomDlg::Button7Click);
     for (TButton* settings : {Button5, Button6, Button7})
         settings->SetCaption(Ansi("設定"));
-    Button8 = makeButton<TButton>(this, "Button8", 160, 75, 50, 7, &TBtnBottomDlg::Button8Click);
+    Button8 = Make<TButton>(this, "Button8", {160, 75, 36, 50}, 7, &TBtnBottomDlg::Button8Click);
     Button8->SetCaption(Ansi("中止"));
     // Esc is the key that everyone presses to get out: it stops, as 中止 does, and starts nothing.
     Button8->SetCancel(true);
-    button2 = makeButton<TBitBtn>(this, "button2", 0, 25, 25, 2, &TBtnBottomDlg::Button2Click);
+    button2 = Make<TBitBtn>(this, "button2", {0, 25, 161, 25}, 2, &TBtnBottomDlg::Button2Click);
     button2->SetCaption("button2");
-    button3 = makeButton<TBitBtn>(this, "button3", 0, 50, 25, 3, &TBtnBottomDlg::Button3Click);
+    button3 = Make<TBitBtn>(this, "button3", {0, 50, 161, 25}, 3, &TBtnBottomDlg::Button3Click);
     button3->SetCaption("button3");
-    button1 = makeButton<TBitBtn>(this, "button1", 0, 0, 25, 1, &TBtnBottomDlg::Button1Click);
+    button1 = Make<TBitBtn>(this, "button1", {0, 0, 161, 25}, 1, &TBtnBottomDlg::Button1Click);
     button1->SetCaption("button1");
-    Button9 = makeButton<TButton>(this, "Button9", 0, 75, 25, 8, &TBtnBottomDlg::Button9Click);
+    Button9 = Make<TButton>(this, "Button9", {0, 75, 161, 25}, 8, &TBtnBottomDlg::Button9Click);
     Button9->SetCaption(Ansi("標準関連ｱﾌﾟﾘｹｰｼｮﾝ"));
 }
 

@@ -9,34 +9,6 @@
 using namespace vcl;
 using zarvo::State;
 
-namespace {
-
-TCheckBox* makeCheckBox(TBtnRightDlg1* form, const char* name, int top, int width, int tabOrder,
-                        std::string_view text) {
-    auto* box = Create<TCheckBox>(form);
-    box->SetName(name);
-    box->SetParent(form);
-    box->SetBounds(8, top, width, 17);
-    box->SetTabOrder(tabOrder);
-    box->SetCaption(Ansi(text));
-    return box;
-}
-
-TBitBtn* makeKindButton(TBtnRightDlg1* form, const char* name, int top, int tabOrder, TBitBtnKind kind,
-                        void (TBtnRightDlg1::*handler)(TObject*)) {
-    auto* button = Create<TBitBtn>(form);
-    button->SetName(name);
-    button->SetParent(form);
-    button->SetBounds(300, top, 77, 27);
-    button->SetTabOrder(tabOrder);
-    button->SetKind(kind);
-    button->SetMargin(2);
-    button->OnClick = Bind(form, handler);
-    return button;
-}
-
-} // namespace
-
 TBtnRightDlg1::TBtnRightDlg1(TComponent* AOwner) : TForm(AOwner) {
     SetName("BtnRightDlg1");
     SetCaption(Ansi("ダイアログ"));
@@ -44,41 +16,33 @@ TBtnRightDlg1::TBtnRightDlg1(TComponent* AOwner) : TForm(AOwner) {
     SetPosition(TPosition::poScreenCenter);
     SetClientSize(387, 186);
 
-    OKBtn = makeKindButton(this, "OKBtn", 16, 0, TBitBtnKind::bkOK, &TBtnRightDlg1::OKBtnClick);
-    CancelBtn =
-        makeKindButton(this, "CancelBtn", 56, 1, TBitBtnKind::bkCancel, &TBtnRightDlg1::CancelBtnClick);
+    OKBtn = Make<TBitBtn>(this, "OKBtn", {300, 16, 77, 27}, 0, &TBtnRightDlg1::OKBtnClick);
+    OKBtn->SetKind(TBitBtnKind::bkOK);
+    OKBtn->SetMargin(2);
+    CancelBtn = Make<TBitBtn>(this, "CancelBtn", {300, 56, 77, 27}, 1, &TBtnRightDlg1::CancelBtnClick);
+    CancelBtn->SetKind(TBitBtnKind::bkCancel);
+    CancelBtn->SetMargin(2);
     CancelBtn->SetCaption(Ansi("ｷｬﾝｾﾙ"));
 
-    Edit1 = Create<TEdit>(this);
-    Edit1->SetName("Edit1");
-    Edit1->SetParent(this);
-    Edit1->SetBounds(8, 120, 289, 26);
-    Edit1->SetTabOrder(2);
+    Edit1 = Make<TEdit>(this, "Edit1", {8, 120, 289, 26}, 2);
     Edit1->SetText("NOTEPAD.EXE");
 
-    Label1 = Create<TLabel>(this);
-    Label1->SetName("Label1");
-    Label1->SetParent(this);
+    Label1 = Make<TLabel>(this, "Label1", {8, 96, 208, 20});
     Label1->SetAutoSize(false);
-    Label1->SetBounds(8, 96, 208, 20);
     Label1->SetCaption(Ansi("標準連動エデイタファイル名"));
 
-    Button1 = Create<TButton>(this);
-    Button1->SetName("Button1");
-    Button1->SetParent(this);
-    Button1->SetBounds(304, 120, 49, 27);
-    Button1->SetTabOrder(3);
+    Button1 = Make<TButton>(this, "Button1", {304, 120, 49, 27}, 3, &TBtnRightDlg1::Button1Click);
     Button1->SetCaption(Ansi("参照"));
-    Button1->OnClick = Bind(this, &TBtnRightDlg1::Button1Click);
 
-    OpenDialog1 = Create<TOpenDialog>(this);
-    OpenDialog1->SetName("OpenDialog1");
+    OpenDialog1 = Make<TOpenDialog>(this, "OpenDialog1");
     OpenDialog1->DefaultExt = "exe";
     OpenDialog1->Filter = Ansi("*.EXE;*.COM|*.exe;*.com|*.EXE|*.exe|*.COM|*.com|すべてのファイル(*.*)|*.*");
 
     // The boxes keep whatever the person last left in them; nothing fills them from the file.
-    CheckBox1 = makeCheckBox(this, "CheckBox1", 24, 225, 4, "現在のﾎﾟｼﾞｼｮﾝを保存する。");
-    CheckBox2 = makeCheckBox(this, "CheckBox2", 56, 241, 5, "つねに手前に表示する。");
+    CheckBox1 = Make<TCheckBox>(this, "CheckBox1", {8, 24, 225, 17}, 4);
+    CheckBox1->SetCaption(Ansi("現在のﾎﾟｼﾞｼｮﾝを保存する。"));
+    CheckBox2 = Make<TCheckBox>(this, "CheckBox2", {8, 56, 241, 17}, 5);
+    CheckBox2->SetCaption(Ansi("つねに手前に表示する。"));
     CheckBox2->SetChecked(true);
 
     SetActiveControl(OKBtn);

@@ -21,24 +21,6 @@ namespace {
 
 constexpr int ButtonSize = 37;
 
-TBitBtn* makeButton(TForm1* form, const char* name, int left) {
-    auto* button = Create<TBitBtn>(form);
-    button->SetName(name);
-    button->SetParent(form);
-    button->SetBounds(left, 0, ButtonSize, ButtonSize);
-    return button;
-}
-
-TMenuItem* makeItem(TForm1* form, const char* name, std::string_view caption,
-                    void (TForm1::*handler)(TObject*)) {
-    auto* item = Create<TMenuItem>(form);
-    item->SetName(name);
-    item->SetCaption(Ansi(caption));
-    item->OnClick = Bind(form, handler);
-    form->PopupMenu1->Add(item);
-    return item;
-}
-
 // A stored position: the low 16 bits of the decimal text, as the bar's coordinates are 16-bit.
 int positionFrom(std::string_view text) {
     return static_cast<std::int16_t>(StrToInt(text));
@@ -72,39 +54,32 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     OnActivate = Bind(this, &TForm1::FormActivate);
 
     // Made first, so the bar's window exists from here on and every message passes the drop target.
-    DragDrop1 = Create<TDragDrop>(this);
-    DragDrop1->SetName("DragDrop1");
+    DragDrop1 = Make<TDragDrop>(this, "DragDrop1");
     DragDrop1->OnDrop = Bind(this, &TForm1::DragDrop1Drop);
 
-    PopupMenu1 = Create<TPopupMenu>(this);
-    PopupMenu1->SetName("PopupMenu1");
+    PopupMenu1 = Make<TPopupMenu>(this, "PopupMenu1");
     PopupMenu1->SetAlignment(TPopupAlignment::paRight);
     PopupMenu1->SetAutoPopup(false);
-    K1 = makeItem(this, "K1", "設定", &TForm1::K1Click);
-    K4 = makeItem(this, "K4", "タイトルバー", &TForm1::K4Click);
-    k5 = makeItem(this, "k5", "ランチャ－１設定", &TForm1::k5Click);
-    K6 = makeItem(this, "K6", "ランチャ－２設定", &TForm1::K6Click);
-    K7 = makeItem(this, "K7", "ランチャ－３設定", &TForm1::K7Click);
-    K8 = makeItem(this, "K8", "ランチャ－４設定", &TForm1::K8Click);
-    K2 = makeItem(this, "K2", "バージョン表示", &TForm1::K2Click);
-    K3 = makeItem(this, "K3", "終了", &TForm1::K3Click);
+    K1 = Make<TMenuItem>(this, PopupMenu1, "K1", Ansi("設定"), &TForm1::K1Click);
+    K4 = Make<TMenuItem>(this, PopupMenu1, "K4", Ansi("タイトルバー"), &TForm1::K4Click);
+    k5 = Make<TMenuItem>(this, PopupMenu1, "k5", Ansi("ランチャ－１設定"), &TForm1::k5Click);
+    K6 = Make<TMenuItem>(this, PopupMenu1, "K6", Ansi("ランチャ－２設定"), &TForm1::K6Click);
+    K7 = Make<TMenuItem>(this, PopupMenu1, "K7", Ansi("ランチャ－３設定"), &TForm1::K7Click);
+    K8 = Make<TMenuItem>(this, PopupMenu1, "K8", Ansi("ランチャ－４設定"), &TForm1::K8Click);
+    K2 = Make<TMenuItem>(this, PopupMenu1, "K2", Ansi("バージョン表示"), &TForm1::K2Click);
+    K3 = Make<TMenuItem>(this, PopupMenu1, "K3", Ansi("終了"), &TForm1::K3Click);
 
-    BitBtn1 = makeButton(this, "BitBtn1", 0);
+    BitBtn1 = Make<TBitBtn>(this, "BitBtn1", {0, 0, ButtonSize, ButtonSize}, &TForm1::BitBtn1Click);
     BitBtn1->SetHint(Ansi("各種設定"));
     BitBtn1->SetDefault(true);
-    BitBtn1->OnClick = Bind(this, &TForm1::BitBtn1Click);
-    button1 = makeButton(this, "button1", 37);
+    button1 = Make<TBitBtn>(this, "button1", {37, 0, ButtonSize, ButtonSize}, &TForm1::button1Click);
     button1->SetCaption("1");
-    button1->OnClick = Bind(this, &TForm1::button1Click);
-    button2 = makeButton(this, "button2", 74);
+    button2 = Make<TBitBtn>(this, "button2", {74, 0, ButtonSize, ButtonSize}, &TForm1::button2Click);
     button2->SetCaption("2");
-    button2->OnClick = Bind(this, &TForm1::button2Click);
-    button3 = makeButton(this, "button3", 111);
+    button3 = Make<TBitBtn>(this, "button3", {111, 0, ButtonSize, ButtonSize}, &TForm1::button3Click);
     button3->SetCaption("3");
-    button3->OnClick = Bind(this, &TForm1::button3Click);
-    button4 = makeButton(this, "button4", 148);
+    button4 = Make<TBitBtn>(this, "button4", {148, 0, ButtonSize, ButtonSize}, &TForm1::button4Click);
     button4->SetCaption("4");
-    button4->OnClick = Bind(this, &TForm1::button4Click);
 }
 
 TBitBtn* TForm1::LauncherButton(int slot) const {

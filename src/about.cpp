@@ -7,19 +7,6 @@ using namespace vcl;
 
 namespace {
 
-TLabel* makeLabel(TAboutBox* form, TPanel* parent, const char* name, int left, int top, int width,
-                  std::string_view text, TFont font) {
-    auto* label = Create<TLabel>(form);
-    label->SetName(name);
-    label->SetParent(parent);
-    label->SetAutoSize(false);
-    label->SetBounds(left, top, width, 20);
-    label->SetAlignment(TAlignment::taCenter);
-    label->SetFont(std::move(font));
-    label->SetCaption(Ansi(text));
-    return label;
-}
-
 TFont boldItalic(const char* name, int height) {
     return TFont{name, height, true, true, clBlack};
 }
@@ -44,38 +31,37 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner) {
     SetBounds(205, 144, 0, 0);
     SetClientSize(251, 257);
 
-    Panel1 = Create<TPanel>(this);
-    Panel1->SetName("Panel1");
-    Panel1->SetParent(this);
-    Panel1->SetBounds(16, 8, 217, 209);
+    Panel1 = Make<TPanel>(this, "Panel1", {16, 8, 217, 209});
     Panel1->SetBevels(TPanelBevel::bvRaised, TPanelBevel::bvLowered);
 
-    OKButton = Create<TBitBtn>(this);
-    OKButton->SetName("OKButton");
-    OKButton->SetParent(this);
-    OKButton->SetBounds(74, 222, 103, 27);
+    OKButton = Make<TBitBtn>(this, "OKButton", {74, 222, 103, 27}, &TAboutBox::OKButtonClick);
     OKButton->SetKind(TBitBtnKind::bkOK);
     OKButton->SetMargin(2);
-    OKButton->OnClick = Bind(this, &TAboutBox::OKButtonClick);
 
-    ProgramIcon = Create<TImage>(this);
-    ProgramIcon->SetName("ProgramIcon");
-    ProgramIcon->SetParent(Panel1);
-    ProgramIcon->SetBounds(83, 15, 46, 46);
+    ProgramIcon = Make<TImage>(this, Panel1, "ProgramIcon", {83, 15, 46, 46});
     ProgramIcon->SetStretch(true);
     paintProgramIcon(ProgramIcon->Picture());
 
-    ProductName = makeLabel(this, Panel1, "ProductName", 8, 78, 201, "Zarvo for Win32",
-                            boldItalic("Times New Roman", 23));
-    Version =
-        makeLabel(this, Panel1, "Version", 8, 103, 201, "Version 0.4", boldItalic("Times New Roman", 19));
-    Label2 = makeLabel(this, Panel1, "Label2", 8, 128, 201, "（試作４号）", boldItalic("System", 13));
-    Copyright = makeLabel(this, Panel1, "Copyright", 8, 147, 202, "Copyright (C) 1996 Zarvo",
-                          boldItalic("System", 13));
-    Copyright->SetAutoSize(true);
-    Label1 = Create<TLabel>(this); // an empty label of the form's description
-    Label1->SetName("Label1");
-    Label1->SetParent(Panel1);
+    ProductName = Make<TLabel>(this, Panel1, "ProductName", {8, 78, 201, 20});
+    ProductName->SetAutoSize(false);
+    ProductName->SetAlignment(TAlignment::taCenter);
+    ProductName->SetFont(boldItalic("Times New Roman", 23));
+    ProductName->SetCaption(Ansi("Zarvo for Win32"));
+    Version = Make<TLabel>(this, Panel1, "Version", {8, 103, 201, 20});
+    Version->SetAutoSize(false);
+    Version->SetAlignment(TAlignment::taCenter);
+    Version->SetFont(boldItalic("Times New Roman", 19));
+    Version->SetCaption(Ansi("Version 0.4"));
+    Label2 = Make<TLabel>(this, Panel1, "Label2", {8, 128, 201, 20});
+    Label2->SetAutoSize(false);
+    Label2->SetAlignment(TAlignment::taCenter);
+    Label2->SetFont(boldItalic("System", 13));
+    Label2->SetCaption(Ansi("（試作４号）"));
+    Copyright = Make<TLabel>(this, Panel1, "Copyright", {8, 147, 202, 20}); // takes its text's size
+    Copyright->SetAlignment(TAlignment::taCenter);
+    Copyright->SetFont(boldItalic("System", 13));
+    Copyright->SetCaption(Ansi("Copyright (C) 1996 Zarvo"));
+    Label1 = Make<TLabel>(this, Panel1, "Label1"); // an empty label of the form's description
     Label1->SetVisible(false);
 
     SetActiveControl(OKButton);

@@ -10,77 +10,42 @@
 using namespace vcl;
 using zarvo::State;
 
-namespace {
-
-TLabel* makeLabel(TBtnRightDlg* form, const char* name, int top, int width, std::string_view text) {
-    auto* label = Create<TLabel>(form);
-    label->SetName(name);
-    label->SetParent(form);
-    label->SetAutoSize(false);
-    label->SetBounds(24, top, width, 20);
-    label->SetCaption(Ansi(text));
-    return label;
-}
-
-TEdit* makeEdit(TBtnRightDlg* form, const char* name, int top, int tabOrder) {
-    auto* edit = Create<TEdit>(form);
-    edit->SetName(name);
-    edit->SetParent(form);
-    edit->SetBounds(128, top, 193, 26);
-    edit->SetTabOrder(tabOrder);
-    return edit;
-}
-
-template <class Button>
-Button* makeButton(TBtnRightDlg* form, const char* name, int left, int top, int width, int height,
-                   int tabOrder, void (TBtnRightDlg::*handler)(TObject*)) {
-    auto* button = Create<Button>(form);
-    button->SetName(name);
-    button->SetParent(form);
-    button->SetBounds(left, top, width, height);
-    button->SetTabOrder(tabOrder);
-    button->OnClick = Bind(form, handler);
-    return button;
-}
-
-} // namespace
-
 TBtnRightDlg::TBtnRightDlg(TComponent* AOwner) : TForm(AOwner) {
     SetName("BtnRightDlg");
     SetBorderStyle(TFormBorderStyle::bsDialog);
     SetPosition(TPosition::poScreenCenter);
     SetClientSize(346, 183);
 
-    OKBtn = makeButton<TBitBtn>(this, "OKBtn", 12, 144, 77, 27, 0, &TBtnRightDlg::OKBtnClick);
+    OKBtn = Make<TBitBtn>(this, "OKBtn", {12, 144, 77, 27}, 0, &TBtnRightDlg::OKBtnClick);
     OKBtn->SetKind(TBitBtnKind::bkOK);
     OKBtn->SetMargin(2);
-    CancelBtn = makeButton<TBitBtn>(this, "CancelBtn", 100, 144, 77, 27, 1, &TBtnRightDlg::CancelBtnClick);
+    CancelBtn = Make<TBitBtn>(this, "CancelBtn", {100, 144, 77, 27}, 1, &TBtnRightDlg::CancelBtnClick);
     CancelBtn->SetKind(TBitBtnKind::bkCancel);
     CancelBtn->SetCaption(Ansi("ｷｬﾝｾﾙ"));
     CancelBtn->SetMargin(2);
 
     // The frame around the labels, the edit boxes and the browse button; made before them, so it
     // lies below them.
-    Bevel1 = Create<TBevel>(this);
-    Bevel1->SetName("Bevel1");
-    Bevel1->SetParent(this);
-    Bevel1->SetBounds(8, 8, 329, 129);
+    Bevel1 = Make<TBevel>(this, "Bevel1", {8, 8, 329, 129});
     Bevel1->SetShape(TBevelShape::bsFrame);
 
-    Edit1 = makeEdit(this, "Edit1", 32, 2);
-    Edit2 = makeEdit(this, "Edit2", 72, 3);
+    Edit1 = Make<TEdit>(this, "Edit1", {128, 32, 193, 26}, 2);
+    Edit2 = Make<TEdit>(this, "Edit2", {128, 72, 193, 26}, 3);
+    Label1 = Make<TLabel>(this, "Label1", {24, 32, 102, 20});
+    Label1->SetAutoSize(false);
     // An ASCII space, then an ideographic one, before the full-width colon.
-    Label1 = makeLabel(this, "Label1", 32, 102, "タイトル 　：");
-    Label2 = makeLabel(this, "Label2", 72, 98, "起動ﾌｧｲﾙ名：");
-    Button1 = makeButton<TButton>(this, "Button1", 256, 104, 65, 25, 4, &TBtnRightDlg::Button1Click);
+    Label1->SetCaption(Ansi("タイトル 　："));
+    Label2 = Make<TLabel>(this, "Label2", {24, 72, 98, 20});
+    Label2->SetAutoSize(false);
+    Label2->SetCaption(Ansi("起動ﾌｧｲﾙ名："));
+    Button1 = Make<TButton>(this, "Button1", {256, 104, 65, 25}, 4, &TBtnRightDlg::Button1Click);
     Button1->SetCaption(Ansi("参照"));
 
-    digopen = Create<TOpenDialog>(this);
-    digopen->SetName("digopen");
+    digopen = Make<TOpenDialog>(this, "digopen");
     digopen->DefaultExt = "exe";
     digopen->Filter = Ansi("*.EXE|*.exe|*.COM|*.com|すべてのファイル(*.*)|*.*");
 
-    Button2 = makeButton<TButton>(this, "Button2", 189, 144, 77, 27, 5, &TBtnRightDlg::Button2Click);
+    Button2 = Make<TButton>(this, "Button2", {189, 144, 77, 27}, 5, &TBtnRightDlg::Button2Click);
     Button2->SetCaption(Ansi("クリア"));
 
     SetActiveControl(OKBtn);

@@ -3,6 +3,7 @@
 
 #include "backend.h"
 #include "controls.h"
+#include "make.h" // how a form makes its components
 
 #include <exception>
 #include <memory>
