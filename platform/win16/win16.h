@@ -158,6 +158,7 @@ int GetSystemMetrics(int index);
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
 
 // ---- SHELL ---------------------------------------------------------------------------------------
+// shell/README.md names the file that holds each of these and each Windows piece they are built from.
 HINSTANCE ShellExecute(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                        int show);
 HICON ExtractIcon(HINSTANCE instance, LPCSTR file, UINT index);

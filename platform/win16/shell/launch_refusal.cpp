@@ -57,6 +57,13 @@ void writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
+/***********************************************************************
+ *  StartRefusal  (CreateProcess's errors as ShellExecute returns them)
+ *
+ * Kept on purpose: Windows' numbers, SE_ERR_OOM (8) for memory, 0 for the system's other limits
+ * and for any errno without a number of its own; a missing working folder is SE_ERR_PNF, as a
+ * missing program folder is.
+ */
 Refusal StartRefusal(const SpawnResult& result, std::string_view folder) {
     const int e = result.error;
     switch (result.step) {
