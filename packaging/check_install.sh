@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the built project into a scratch prefix and checks what landed there: the program, its
-# desktop entry (valid, naming the program and its icon) and its icon in the hicolor theme.
+# desktop entry (valid, naming the program and its icon), its icon in the hicolor theme, its
+# AppStream metadata (valid offline, launching that entry) and its manual page.
 #   packaging/check_install.sh BUILD_DIR SCRATCH_PREFIX
 set -euo pipefail
 build="$1"
@@ -34,5 +35,31 @@ for size in 16 32 48 256; do
     [ $((16#${header:32:8})) -eq "$size" ] && [ $((16#${header:40:8})) -eq "$size" ] ||
         fail "$icon is not ${size}x${size}"
 done
-[ "$failures" -eq 0 ] && echo "install: the program, its desktop entry and its icons are in place"
+metainfo="$prefix/share/metainfo/org.example.zarvo.zarvowin.metainfo.xml"
+if [ -f "$metainfo" ]; then
+    if command -v appstreamcli >/dev/null; then
+        appstreamcli validate --no-net --pedantic "$metainfo" >&2 || fail "appstreamcli refuses $metainfo"
+    fi
+    grep -qF '<launchable type="desktop-id">zarvowin.desktop</launchable>' "$metainfo" ||
+        fail "the metadata does not launch zarvowin.desktop"
+    grep -q '<name xml:lang="ja">.' "$metainfo" || fail "the metadata has no Japanese name"
+    grep -q '<summary xml:lang="ja">.' "$metainfo" || fail "the metadata has no Japanese summary"
+    grep -q '<release version=' "$metainfo" || fail "the metadata lists no release"
+    # Each screenshot is a picture of the source tree's docs/ folder.
+    source_tree=$(cd "$(dirname "$0")/.." && pwd)
+    shots=$(grep -o '<image>[^<]*</image>' "$metainfo" | sed 's|<image>https://[^/]*/||; s|</image>||')
+    [ -n "$shots" ] || fail "the metadata shows no screenshot"
+    for shot in $shots; do
+        [ -f "$source_tree/$shot" ] || fail "the metadata's screenshot $shot is not in the source tree"
+    done
+else
+    fail "no metadata share/metainfo/org.example.zarvo.zarvowin.metainfo.xml"
+fi
+page="$prefix/share/man/man1/zarvowin.1.gz"
+if [ -f "$page" ]; then
+    gzip -dc "$page" | grep -q '^\.TH ZARVOWIN 1 ' || fail "$page is not the manual page zarvowin(1)"
+else
+    fail "no manual page share/man/man1/zarvowin.1.gz"
+fi
+[ "$failures" -eq 0 ] && echo "install: the program, its desktop entry, icons, metadata and manual page are in place"
 exit $((failures > 0))

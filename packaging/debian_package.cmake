@@ -3,11 +3,15 @@
 set(CPACK_PACKAGE_NAME zarvowin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Zarvo developers")
-set(CPACK_PACKAGE_CONTACT "Zarvo developers <zarvo@localhost>")
+set(CPACK_PACKAGE_CONTACT "Zarvo developers <zarvo@zarvo.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tiny always-on-top launcher bar that opens dropped files")
-set(CPACK_PACKAGE_DESCRIPTION "Zarvo for Win is a tool bar of 185 x 36 pixels with a settings button and \
-four launcher buttons. A file dropped on it opens with one of the programs linked to its extension, \
-with the desktop's associated program or with the editor. Its interface is Japanese.")
+# One line of the control file each, within the 80 columns that lintian allows.
+set(CPACK_PACKAGE_DESCRIPTION "\
+Zarvo for Win is a tool bar of 185 x 36 pixels with a settings button and
+four launcher buttons. A file dropped on it opens with one of the programs
+linked to its extension, with the desktop's associated program or with the
+editor. Its interface is Japanese.")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://zarvo.example.org)
 # A Debian package installs under /usr, whatever prefix the build was configured with.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

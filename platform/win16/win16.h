@@ -78,12 +78,12 @@ inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOW = 5;
 
-// ShellExecute results of 32 or less.
-inline constexpr UINT SE_ERR_OOM = 0; // "out of memory or resources"
+// ShellExecute results of 32 or less. 0, "the operating system is out of memory or resources", has
+// no name of its own in Windows.
 inline constexpr UINT SE_ERR_FNF = 2;
 inline constexpr UINT SE_ERR_PNF = 3;
 inline constexpr UINT SE_ERR_ACCESSDENIED = 5;
-inline constexpr UINT SE_ERR_NOMEM = 8;
+inline constexpr UINT SE_ERR_OOM = 8; // "there was not enough memory to complete the operation"
 inline constexpr UINT SE_ERR_SHARE = 26;
 inline constexpr UINT SE_ERR_ASSOCINCOMPLETE = 27;
 inline constexpr UINT SE_ERR_NOASSOC = 31;
@@ -158,6 +158,7 @@ int GetSystemMetrics(int index);
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
 
 // ---- SHELL ---------------------------------------------------------------------------------------
+// shell/README.md names the file that holds each of these and each Windows piece they are built from.
 HINSTANCE ShellExecute(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                        int show);
 HICON ExtractIcon(HINSTANCE instance, LPCSTR file, UINT index);

@@ -313,6 +313,34 @@ TEST_F(ShellExecuteTest, ProgramThisUserMayNotRunIsAccessDenied) {
     EXPECT_EQ(WEXITSTATUS(status), 5);
 }
 
+// Starts that the system's limits refused, in Windows' numbers: SE_ERR_OOM (8) is "not enough
+// memory to complete the operation", 0 "the operating system is out of memory or resources".
+TEST(StartRefusal, LimitsAreWindowsMemoryAndResourceCodes) {
+    using win16::SpawnStep;
+    struct Case {
+        SpawnStep step;
+        int error;
+        UINT code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {SpawnStep::Exec, ENOMEM, win16::SE_ERR_OOM, "out of memory (ENOMEM)"},
+        {SpawnStep::Exec, E2BIG, win16::SE_ERR_OOM, "the parameters are too long (E2BIG)"},
+        {SpawnStep::Exec, EAGAIN, win16::kOutOfResources, "no more processes may be started (EAGAIN)"},
+        {SpawnStep::Exec, EMFILE, win16::kOutOfResources, "too many open files (EMFILE)"},
+        {SpawnStep::Exec, ENFILE, win16::kOutOfResources, "too many open files in the system (ENFILE)"},
+        {SpawnStep::Setup, ENOMEM, win16::SE_ERR_OOM, "the start could not be prepared: "},
+        {SpawnStep::Setup, EBADF, win16::kOutOfResources, "the start could not be prepared: "},
+        {SpawnStep::Exec, EIO, win16::kOutOfResources, ""}, // no number of its own: the catch-all
+    };
+    for (const Case& c : cases) {
+        const win16::Refusal refusal = win16::StartRefusal({c.step, c.error}, "");
+        EXPECT_EQ(refusal.code, c.code) << c.reason;
+        EXPECT_TRUE(refusal.reason.starts_with(c.reason)) << refusal.reason;
+    }
+    EXPECT_EQ(win16::kOutOfResources, 0u);
+}
+
 // ---- desktop entries --------------------------------------------------------------------------------
 
 class DesktopEntryStart : public ShellExecuteTest {

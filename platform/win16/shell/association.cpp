@@ -55,6 +55,13 @@ Answer ask(const std::string& xdgMime, std::string_view question, std::string_vi
 
 } // namespace
 
+/***********************************************************************
+ *  FindAssociation  (FindExecutable: the HKEY_CLASSES_ROOT association of a document)
+ *
+ * Kept on purpose: the answer is the desktop's own (xdg-mime), asked within `limit` so that no
+ * slow answer holds up the bar. One that runs out of time is Unknown, not None: it proves nothing,
+ * and ShellExecute lets xdg-open try rather than answer SE_ERR_NOASSOC.
+ */
 DocumentAssociation FindAssociation(std::string_view document, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     DocumentAssociation found;

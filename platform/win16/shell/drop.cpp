@@ -33,6 +33,13 @@ DropTable& table() {
 
 } // namespace
 
+/***********************************************************************
+ *  CreateDrop  (the DROPFILES block that the system hands over with WM_DROPFILES)
+ *
+ * Kept on purpose: the names are kept whole, in the active code page, so that DragQueryFile without
+ * a buffer tells a name's whole length, and a caller can refuse a name that does not fit its buffer
+ * rather than take it cut.
+ */
 HDROP CreateDrop(std::vector<std::string> names, POINT point) {
     DropTable& t = table();
     std::lock_guard guard(t.lock);

@@ -111,6 +111,12 @@ bool LooksLikeIcoFile(ByteSpan file) {
     return r.fits(0, iconDirSize) && r.u16(0) == 0 && r.u16(2) == 1;
 }
 
+/***********************************************************************
+ *  ParseIcoFile  (the .ico file reading of ExtractIcon and LoadImage)
+ *
+ * Kept on purpose: an .ico file is one icon, whatever number of images it lists; an image whose
+ * bytes lie outside the file is left out and the others stay usable.
+ */
 std::optional<IconGroup> ParseIcoFile(ByteSpan file) {
     if (!LooksLikeIcoFile(file)) return std::nullopt;
     const ByteReader r(file);
@@ -127,6 +133,11 @@ std::optional<IconGroup> ParseIcoFile(ByteSpan file) {
     return group;
 }
 
+/***********************************************************************
+ *  ParseGroupIconDirectory  (the GRPICONDIR of an RT_GROUP_ICON resource)
+ *
+ * Each entry names its RT_ICON resource by number (nID) where an .ico file gives an offset.
+ */
 std::optional<std::vector<GroupIconEntry>> ParseGroupIconDirectory(ByteSpan resource) {
     const ByteReader r(resource);
     if (!r.fits(0, iconDirSize) || r.u16(0) != 0 || r.u16(2) != 1) return std::nullopt;
@@ -175,6 +186,13 @@ IconEntry MakeIconEntry(int width, int height, int colorCount, int bitCount, Byt
     return entry;
 }
 
+/***********************************************************************
+ *  ChooseIconImage  (LookupIconIdFromDirectoryEx)
+ *
+ * Kept on purpose: the exact size with the most colours wins; else the nearest size, a larger
+ * image before a smaller one at the same distance (scaling down loses less than scaling up); ties keep
+ * the first image of the directory.
+ */
 std::optional<std::size_t> ChooseIconImage(const IconGroup& group, int width, int height) {
     // Smallest key wins: not exact, distance, smaller than asked, fewer colours; ties keep the first.
     const auto key = [&](const IconEntry& e) {
@@ -195,6 +213,13 @@ bool IsPngData(ByteSpan data) {
            std::equal(pngSignature.begin(), pngSignature.end(), data.begin());
 }
 
+/***********************************************************************
+ *  DecodeDib  (CreateIconFromResourceEx for a DIB icon image)
+ *
+ * Kept on purpose: the header's height counts the XOR image and the AND mask; BITMAPCOREHEADER
+ * images of the oldest icons are read too; a 32-bit image with any alpha uses its alpha and may
+ * leave the mask out. Compressed images are refused rather than guessed at.
+ */
 std::optional<IconImage> DecodeDib(ByteSpan dib) {
     const ByteReader r(dib);
     const std::optional<DibHeader> h = readDibHeader(r);

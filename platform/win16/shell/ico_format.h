@@ -83,8 +83,7 @@ struct IconResources {
     IconGroup group(std::size_t index) const;
 };
 
-// The most images of one icon that a container may list; more is not an icon but a trap. that a container may
-// list; more is not an icon but a trap.
+// The most images of one icon that a container may list; more is not an icon but a trap.
 inline constexpr std::size_t maxIconImages = 256;
 
 // The largest image side that is decoded, for PNG payloads too.

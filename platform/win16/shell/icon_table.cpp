@@ -37,6 +37,12 @@ bool wellFormed(const IconImage& image) {
 
 } // namespace
 
+/***********************************************************************
+ *  CreateIconFromImage  (CreateIconIndirect)
+ *
+ * Kept on purpose: handles are 16-bit numbers from 2 up, since 0 and 1 are ExtractIcon's answers
+ * for no icon and no icon file; a destroyed handle's number is handed out again.
+ */
 HICON CreateIconFromImage(IconImage image) {
     if (!wellFormed(image)) return HICON{};
     auto owned = std::make_unique<const IconImage>(std::move(image));

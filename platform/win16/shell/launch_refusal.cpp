@@ -25,11 +25,13 @@ constexpr StartError kStartErrors[] = {
     {ENOTDIR, SE_ERR_PNF, "a folder of its path is not a folder"},
     {EACCES, SE_ERR_ACCESSDENIED, "this user may not run it"},
     {EPERM, SE_ERR_ACCESSDENIED, "running it is not permitted"},
-    {ENOMEM, SE_ERR_NOMEM, "out of memory"},
-    {EAGAIN, SE_ERR_NOMEM, "no more processes may be started"},
-    {E2BIG, SE_ERR_NOMEM, "the parameters are too long"},
-    {EMFILE, SE_ERR_NOMEM, "too many open files"},
-    {ENFILE, SE_ERR_NOMEM, "too many open files in the system"},
+    // memory for the new program (its argument space is memory too) is SE_ERR_OOM; the system's
+    // other limits are Windows' 0, "out of memory or resources"
+    {ENOMEM, SE_ERR_OOM, "out of memory"},
+    {E2BIG, SE_ERR_OOM, "the parameters are too long"},
+    {EAGAIN, kOutOfResources, "no more processes may be started"},
+    {EMFILE, kOutOfResources, "too many open files"},
+    {ENFILE, kOutOfResources, "too many open files in the system"},
     {ETXTBSY, SE_ERR_SHARE, "the program is open for writing"},
     {ENOEXEC, kNotAProgram, "the file is not a program and has no #! line"},
     {ELIBBAD, kNotAProgram, "the program's interpreter is damaged"},
@@ -55,13 +57,21 @@ void writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
+/***********************************************************************
+ *  StartRefusal  (CreateProcess's errors as ShellExecute returns them)
+ *
+ * Kept on purpose: Windows' numbers, SE_ERR_OOM (8) for memory, 0 for the system's other limits
+ * and for any errno without a number of its own; a missing working folder is SE_ERR_PNF, as a
+ * missing program folder is.
+ */
 Refusal StartRefusal(const SpawnResult& result, std::string_view folder) {
     const int e = result.error;
     switch (result.step) {
     case SpawnStep::Started:
         return {};
     case SpawnStep::Setup:
-        return {SE_ERR_NOMEM, "the start could not be prepared: " + ErrnoText(e)};
+        return {e == ENOMEM ? SE_ERR_OOM : kOutOfResources,
+                "the start could not be prepared: " + ErrnoText(e)};
     case SpawnStep::Folder:
         return {e == EACCES ? SE_ERR_ACCESSDENIED : SE_ERR_PNF,
                 "the working folder " + Quoted(folder) + " cannot be entered: " + ErrnoText(e)};
@@ -70,7 +80,7 @@ Refusal StartRefusal(const SpawnResult& result, std::string_view folder) {
     }
     for (const StartError& known : kStartErrors)
         if (known.error == e) return {known.code, withErrno(known.reason, e)};
-    return {SE_ERR_OOM, ErrnoText(e)}; // Windows' "out of memory or resources" covers the rest
+    return {kOutOfResources, ErrnoText(e)}; // Windows' "out of memory or resources" covers the rest
 }
 
 std::string ErrnoText(int error) {

@@ -12,9 +12,12 @@ namespace win16 {
 
 // ERROR_BAD_FORMAT, what Windows returns for a file it cannot run ("the .EXE file is invalid").
 inline constexpr UINT kNotAProgram = 11;
+// 0, what Windows returns when "the operating system is out of memory or resources"; it has no
+// SE_ERR_ name.
+inline constexpr UINT kOutOfResources = 0;
 
 struct Refusal {
-    UINT code = SE_ERR_OOM;
+    UINT code = kOutOfResources;
     std::string reason; // "the file is not a program and has no #! line (ENOEXEC)"
 };
 

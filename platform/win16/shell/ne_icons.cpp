@@ -19,6 +19,12 @@ constexpr std::size_t maxResources = 0x10000;
 
 } // namespace
 
+/***********************************************************************
+ *  ReadNeIcons  (FindResource of group icons and icons in a 16-bit NE file)
+ *
+ * Kept on purpose: resource types with the high bit set (0x800E, 0x8003) are the numbered ones;
+ * group icons come in resource table order, which is the order of ExtractIcon's index.
+ */
 std::optional<IconResources> ReadNeIcons(ByteSpan bytes) {
     const ByteReader file(bytes);
     if (file.u16(0) != mzSignature || !file.fits(0, 0x40)) return std::nullopt;

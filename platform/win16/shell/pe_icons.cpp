@@ -103,6 +103,12 @@ std::optional<DirectoryEntry> typeDirectory(const std::vector<DirectoryEntry>& t
 
 } // namespace
 
+/***********************************************************************
+ *  ReadPeIcons  (EnumResourceNames and FindResource of RT_GROUP_ICON and RT_ICON in a PE file)
+ *
+ * Kept on purpose: group icons in resource directory order, which is the order of ExtractIcon's
+ * index; each resource in its first language. The file is only read, never loaded or run.
+ */
 std::optional<IconResources> ReadPeIcons(ByteSpan bytes) {
     const ByteReader file(bytes);
     if (file.u16(0) != mzSignature || !file.fits(0, 0x40)) return std::nullopt;

@@ -121,6 +121,13 @@ bool IsProgramFile(std::string_view path) {
     return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
 }
 
+/***********************************************************************
+ *  FindFile  (ShellExecute's search for the file it is given (as SearchPath))
+ *
+ * Kept on purpose: the call's folder first, then the program search path; Windows-style names
+ * (an .EXE or .COM ending, any letter case) find their Linux programs, and NOTEPAD the desktop's
+ * text editor. Unlike Windows, the current folder is never searched for a bare name.
+ */
 std::optional<std::string> FindFile(std::string_view file, std::string_view directory,
                                     std::string_view searchPath, std::string_view currentFolder) {
     if (file.empty()) return std::nullopt;
@@ -152,6 +159,11 @@ std::span<const std::string_view> TextEditors() {
     return kTextEditors;
 }
 
+/***********************************************************************
+ *  IsNotepad  (the NOTEPAD.EXE that every Windows has)
+ *
+ * Kept on purpose: any letter case, with or without its .EXE or .COM ending.
+ */
 bool IsNotepad(std::string_view name) {
     return AsciiEqualsIgnoringCase(windowsStem(name).value_or(name), "notepad");
 }

@@ -184,9 +184,9 @@ Launch execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR director
  *
  * Starts `file` with the whole `parameters` line as its single argument, without a shell, in
  * `directory` when that is not empty, and returns at once: above 32 (always 33) when it was
- * started, else 2 not found, 3 folder not found, 5 access denied, 8 out of resources, 11 not a
- * program, 26 the program is being written, 31 nothing opens the document (or the verb is not
- * "open"), 0 any other failure of the system.
+ * started, else 2 not found, 3 folder not found, 5 access denied, 8 (SE_ERR_OOM) out of memory,
+ * 11 not a program, 26 the program is being written, 31 nothing opens the document (or the verb is
+ * not "open"), 0 out of other resources (processes, open files) or any other failure of the system.
  *
  * What `file` names is found as program_lookup.h says (folder, then PATH, Windows names, NOTEPAD).
  * An executable file is run; a .desktop entry is run by its Exec line with the parameters for its
