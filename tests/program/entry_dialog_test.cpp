@@ -341,7 +341,7 @@ TEST_F(EntryDialog, AFileThatCannotBeWrittenLeavesItIntactWhileTheButtonsChange)
     EXPECT_TRUE(std::filesystem::is_empty(ini_));
     EXPECT_EQ(bar().button1->Hint(), "Shell");
     EXPECT_EQ(state().LaunchFiles[1], "/bin/sh");
-    EXPECT_TRUE(desktop->messageBoxes.empty());
+    EXPECT_EQ(desktop->messageBoxes.size(), 1u); // and it is said, once
 }
 
 TEST_F(EntryDialog, ALauncherSlotStoredTooLongSaysSoAndStartsNothing) {
