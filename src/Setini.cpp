@@ -89,6 +89,7 @@ void TBtnRightDlg1::Button1Click(TObject* /*Sender*/) {
     if (!OpenDialog1->Execute()) return;
     zarvo::RequireFileNameFits(OpenDialog1->FileName);
     Edit1->SetText(OpenDialog1->FileName);
+    Edit1->SetModified(true); // the person's choice, as if typed
 }
 
 void TBtnRightDlg1::CancelBtnClick(TObject* /*Sender*/) {
@@ -97,7 +98,8 @@ void TBtnRightDlg1::CancelBtnClick(TObject* /*Sender*/) {
 
 void TBtnRightDlg1::OKBtnClick(TObject* /*Sender*/) {
     // A stored editor too long to hold shows cut in the box; left untouched, it stays as stored.
-    const bool keepStoredEditor = State().EditorPath.cut() && !Edit1->Modified();
+    const bool keepStoredEditor =
+        State().EditorPath.cut() && !Edit1->Modified() && Edit1->Text() == State().EditorPath.view();
     // An editor that cannot be stored as typed is refused before anything is written.
     const std::string editor = Edit1->Text();
     if (!keepStoredEditor) zarvo::RequireFileNameFits(editor);

@@ -115,12 +115,14 @@ void TBtnRightDlg::Button1Click(TObject* /*Sender*/) {
     // A cut name would name another file: a chosen name that does not fit changes nothing.
     zarvo::RequireFileNameFits(digopen->FileName);
     Edit2->SetText(digopen->FileName);
+    Edit2->SetModified(true); // the person's choice, as if typed
     Edit1->SetText(ExtractFileName(Edit2->Text()));
 }
 
 void TBtnRightDlg::Button2Click(TObject* /*Sender*/) {
     Edit1->SetText("");
     Edit2->SetText("");
+    Edit2->SetModified(true);
 }
 
 void TBtnRightDlg::CancelBtnClick(TObject* /*Sender*/) {
@@ -133,7 +135,7 @@ void TBtnRightDlg::HoldOpenedFile(const zarvo::FileNameString& file, std::string
 }
 
 zarvo::FileNameString TBtnRightDlg::FileToSave(std::string_view section) const {
-    if (!openedFile_.cut() || Edit2->Modified()) {
+    if (!openedFile_.cut() || Edit2->Modified() || Edit2->Text() != openedFile_.view()) {
         // Typed or browsed: a name that does not fit is refused, never cut.
         zarvo::RequireFileNameFits(Edit2->Text());
         return Edit2->Text();

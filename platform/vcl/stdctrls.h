@@ -31,8 +31,10 @@ public:
     }
     // The user typed: the model takes the text without echoing it to the desktop.
     void TextFromDesktop(std::string text);
-    // Whether the user has changed the text since it was last set (EM_GETMODIFY).
+    // Whether the user has changed the text since it was last set (EM_GETMODIFY). A handler that sets
+    // the text on the user's behalf (a browse, a clear) says so with SetModified (EM_SETMODIFY).
     bool Modified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
 
 private:
     bool modified_ = false;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vcl;
 using testing_support::ProgramTest;
 
@@ -41,12 +43,34 @@ TEST_F(LongStoredName, ALauncherSlotKeepsItWhenOnlyTheTitleChanges) {
     desktop->Click(*bar().button1);
     EXPECT_EQ(Texts(), refusal); // still not started under its cut name
 
-    // Typed over, the box holds the person's own name, which is saved.
-    bar().k5->Click();
-    desktop->Type(*entry().Edit2, "/bin/sh");
-    entry().OKBtn->Click();
-    EXPECT_EQ(Contents(), "[RUN1]\nTitle=New\nFile=/bin/sh\n");
-    EXPECT_FALSE(state().LaunchFiles[1].cut());
+    // Typed over, browsed or cleared, the box holds the person's own choice, which is saved.
+    struct Replace {
+        const char* how;
+        std::function<void()> act;
+        std::string saved;
+    };
+    const Replace replacements[] = {
+        {"typed", [this] { desktop->Type(*entry().Edit2, "/bin/sh"); }, "Title=New\nFile=/bin/sh\n"},
+        {"browsed",
+         [this] {
+             desktop->AnswerFileDialog("/usr/bin/env");
+             entry().Button1->Click();
+         },
+         "Title=env\nFile=/usr/bin/env\n"},
+        {"cleared", [this] { entry().Button2->Click(); }, "Title=\nFile=\n"},
+    };
+    for (const Replace& r : replacements) {
+        SCOPED_TRACE(r.how);
+        // Each round starts from the long stored name, as the first activation reads it.
+        Store("[RUN1]\nTitle=New\nFile=" + tooLong + "\n");
+        state().LaunchFiles[1] = tooLong;
+        bar().k5->Click();
+        EXPECT_EQ(entry().Edit2->Text(), shownCut);
+        r.act();
+        entry().OKBtn->Click();
+        EXPECT_EQ(Contents(), "[RUN1]\n" + r.saved);
+        EXPECT_FALSE(state().LaunchFiles[1].cut());
+    }
 }
 
 TEST_F(LongStoredName, ALinkSlotKeepsItAndARedirectedSaveIsRefused) {
@@ -93,13 +117,18 @@ TEST_F(LongStoredName, TheEditorKeepsItWhileTheOtherOptionsAreSaved) {
     desktop->Click(*links().Button4);
     EXPECT_EQ(Texts(), refusal);
 
-    // A new editor typed in is saved as usual.
+    // A new editor browsed for, or typed in, is saved as usual.
+    bar().K1->Click();
+    desktop->AnswerFileDialog("/usr/bin/env");
+    general().Button1->Click();
+    general().OKBtn->Click();
+    EXPECT_EQ(Contents(), "[CONFIG]\nEDITER=/usr/bin/env\nONTOP=0\n");
+    EXPECT_FALSE(state().EditorPath.cut());
     bar().K1->Click();
     desktop->Type(*general().Edit1, "/usr/bin/vi");
     general().OKBtn->Click();
     EXPECT_EQ(Contents(), "[CONFIG]\nEDITER=/usr/bin/vi\nONTOP=0\n");
     EXPECT_EQ(state().EditorPath, "/usr/bin/vi");
-    EXPECT_FALSE(state().EditorPath.cut());
 }
 
 } // namespace

@@ -324,6 +324,8 @@ TEST_F(ClassLibrary, AnEditBoxIsModifiedByTheUserOnlyUntilItsTextIsSetAgain) {
     EXPECT_TRUE(edit.Modified());
     edit.SetText("set");
     EXPECT_FALSE(edit.Modified());
+    edit.SetModified(true); // a handler that set it for the user
+    EXPECT_TRUE(edit.Modified());
     delete dialog.form;
 }
 
