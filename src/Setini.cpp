@@ -3,6 +3,7 @@
 #include "Zarvomain.h"
 #include "app_state.h"
 #include "refusals.h"
+#include "save_report.h"
 #include "settings.h"
 #include "sysutils.h"
 
@@ -52,6 +53,7 @@ void TBtnRightDlg1::Button1Click(TObject* /*Sender*/) {
     if (!OpenDialog1->Execute()) return;
     zarvo::RequireFileNameFits(OpenDialog1->FileName);
     Edit1->SetText(OpenDialog1->FileName);
+    Edit1->SetModified(true); // the person's choice, as if typed
 }
 
 void TBtnRightDlg1::CancelBtnClick(TObject* /*Sender*/) {
@@ -59,20 +61,28 @@ void TBtnRightDlg1::CancelBtnClick(TObject* /*Sender*/) {
 }
 
 void TBtnRightDlg1::OKBtnClick(TObject* /*Sender*/) {
+    // A stored editor too long to hold shows cut in the box; left untouched, it stays as stored.
+    const bool keepStoredEditor =
+        State().EditorPath.cut() && !Edit1->Modified() && Edit1->Text() == State().EditorPath.view();
     // An editor that cannot be stored as typed is refused before anything is written.
     const std::string editor = Edit1->Text();
-    zarvo::RequireFileNameFits(editor);
+    if (!keepStoredEditor) zarvo::RequireFileNameFits(editor);
     zarvo::RequireStorable(editor);
 
     Close();
     TForm1& bar = *State().Form1;
+    zarvo::SettingsSave save;
     if (CheckBox1->Checked()) {
-        zarvo::WriteSetting("CONFIG", "TOP", IntToStr(bar.Top()));
-        zarvo::WriteSetting("CONFIG", "LEFT", IntToStr(bar.Left()));
+        save.Write("CONFIG", "TOP", IntToStr(bar.Top()));
+        save.Write("CONFIG", "LEFT", IntToStr(bar.Left()));
     }
     const bool onTop = CheckBox2->Checked();
-    zarvo::WriteSetting("CONFIG", "ONTOP", onTop ? "1" : "0");
+    save.Write("CONFIG", "ONTOP", onTop ? "1" : "0");
     bar.SetFormStyle(onTop ? TFormStyle::fsStayOnTop : TFormStyle::fsNormal);
-    zarvo::WriteSetting("CONFIG", "EDITER", editor);
-    State().EditorPath = editor.empty() ? std::string_view("NOTEPAD.EXE") : std::string_view(editor);
+    if (!keepStoredEditor) {
+        save.Write("CONFIG", "EDITER", editor);
+        State().EditorPath = editor.empty() ? std::string_view("NOTEPAD.EXE") : std::string_view(editor);
+    }
+    // One box for the whole OK, once the bar and the editor are as the person chose.
+    save.Report();
 }

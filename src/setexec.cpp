@@ -51,15 +51,24 @@ TBtnRightDlg::TBtnRightDlg(TComponent* AOwner) : TForm(AOwner) {
     SetActiveControl(OKBtn);
 }
 
-void OpenEntryDialog(std::string_view caption, std::string_view title, std::string_view file,
+namespace {
+
+// The section that the entry dialog's slot is stored in, for the mode given.
+std::string slotSection(bool launcher) {
+    return launcher ? "RUN" + IntToStr(State().CurrentSlot) : State().DropSection.str();
+}
+
+} // namespace
+
+void OpenEntryDialog(std::string_view caption, std::string_view title, const zarvo::FileNameString& file,
                      EntryKind kind) {
     const zarvo::FileNameString captionText = caption;
     const zarvo::FileNameString titleText = title;
-    const zarvo::FileNameString fileText = file;
     TBtnRightDlg& dialog = *State().BtnRightDlg;
     dialog.SetCaption(captionText.str());
     dialog.Edit1->SetText(titleText.str());
-    dialog.Edit2->SetText(fileText.str());
+    dialog.Edit2->SetText(file.str());
+    dialog.HoldOpenedFile(file, slotSection(kind == EntryKind::LauncherSlot));
     dialog.Show();
     State().EntryMode = kind == EntryKind::LauncherSlot;
     // An unassigned link slot's button shows a placeholder, which is no title.
@@ -71,22 +80,41 @@ void TBtnRightDlg::Button1Click(TObject* /*Sender*/) {
     // A cut name would name another file: a chosen name that does not fit changes nothing.
     zarvo::RequireFileNameFits(digopen->FileName);
     Edit2->SetText(digopen->FileName);
+    Edit2->SetModified(true); // the person's choice, as if typed
     Edit1->SetText(ExtractFileName(Edit2->Text()));
 }
 
 void TBtnRightDlg::Button2Click(TObject* /*Sender*/) {
     Edit1->SetText("");
     Edit2->SetText("");
+    Edit2->SetModified(true);
 }
 
 void TBtnRightDlg::CancelBtnClick(TObject* /*Sender*/) {
     Close();
 }
 
+void TBtnRightDlg::HoldOpenedFile(const zarvo::FileNameString& file, std::string_view section) {
+    openedFile_ = file;
+    openedSection_ = section;
+}
+
+zarvo::FileNameString TBtnRightDlg::FileToSave(std::string_view section) const {
+    if (!openedFile_.cut() || Edit2->Modified() || Edit2->Text() != openedFile_.view()) {
+        // Typed or browsed: a name that does not fit is refused, never cut.
+        zarvo::RequireFileNameFits(Edit2->Text());
+        return Edit2->Text();
+    }
+    // The cut text of a stored name stands only for that name, in its own section: a drop since the
+    // opening has moved the save elsewhere, where the cut text would name another file.
+    if (section != openedSection_) zarvo::RefuseLongFileName();
+    return openedFile_;
+}
+
 void TBtnRightDlg::OKBtnClick(TObject* /*Sender*/) {
     // Texts that cannot be saved as they stand are refused before anything changes, and the dialog
     // stays open for the person to mend them. A long title is cut, as titles always are.
-    zarvo::RequireFileNameFits(Edit2->Text());
+    const zarvo::FileNameString file = FileToSave(slotSection(State().EntryMode));
     zarvo::RequireStorable(Edit1->Text());
     zarvo::RequireStorable(Edit2->Text());
     // A link is saved under the dropped file's extension, which a file name may give a line break.
@@ -94,24 +122,28 @@ void TBtnRightDlg::OKBtnClick(TObject* /*Sender*/) {
 
     Close();
     zarvo::ApplicationState& state = State();
-    state.EntryFile = Edit2->Text();
+    state.EntryFile = file;
     state.EntryTitle = Edit1->Text();
     if (state.EntryFile.empty())
         state.EntryTitle = "";
     else if (state.EntryTitle.empty())
         state.EntryTitle = ExtractFileName(state.EntryFile);
 
+    zarvo::SettingsSave save;
     if (state.EntryMode)
-        SaveLauncherSlot(state.CurrentSlot);
+        SaveLauncherSlot(state.CurrentSlot, save);
     else
-        SaveLinkSlot(state.CurrentSlot);
+        SaveLinkSlot(state.CurrentSlot, save);
+    // One box for the whole OK, once the slot and its button are up to date.
+    save.Report();
 }
 
-void TBtnRightDlg::SaveLauncherSlot(int slot) {
+void TBtnRightDlg::SaveLauncherSlot(int slot, zarvo::SettingsSave& save) {
     zarvo::ApplicationState& state = State();
     const std::string section = "RUN" + IntToStr(slot);
-    zarvo::WriteSetting(section, "Title", state.EntryTitle);
-    zarvo::WriteSetting(section, "File", state.EntryFile);
+    save.Write(section, "Title", state.EntryTitle);
+    // A stored name too long to hold stays in the file as it is; its cut text is never written.
+    if (!state.EntryFile.cut()) save.Write(section, "File", state.EntryFile);
     if (slot < 1 || slot > zarvo::LauncherSlots) return;
     TBitBtn* button = state.Form1->LauncherButton(slot);
     button->SetHint(state.EntryTitle.str());
@@ -120,14 +152,15 @@ void TBtnRightDlg::SaveLauncherSlot(int slot) {
     RefreshSlotIcon(static_cast<std::uint8_t>(slot));
 }
 
-void TBtnRightDlg::SaveLinkSlot(int slot) {
+void TBtnRightDlg::SaveLinkSlot(int slot, zarvo::SettingsSave& save) {
     zarvo::ApplicationState& state = State();
     const std::string number = IntToStr(slot);
     // The section of the last drop, which may have come while the dialog was open.
-    zarvo::WriteSetting(state.DropSection, "Title" + number, state.EntryTitle);
-    zarvo::WriteSetting(state.DropSection, "File" + number, state.EntryFile);
+    save.Write(state.DropSection, "Title" + number, state.EntryTitle);
+    if (!state.EntryFile.cut()) save.Write(state.DropSection, "File" + number, state.EntryFile);
     if (slot < 1 || slot > zarvo::LinkSlots) return;
     const bool titled = !state.EntryTitle.empty();
     state.BtnBottomDlg->LinkButton(slot)->SetCaption(titled ? state.EntryTitle.str() : Ansi("未指定"));
-    state.LinkFiles[slot] = titled ? state.EntryFile.view() : std::string_view();
+    // Assigned whole, so that a held stored name stays known as cut and is never started.
+    state.LinkFiles[slot] = titled ? state.EntryFile : zarvo::FileNameString();
 }

@@ -20,6 +20,8 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
 
 void TEdit::TextFromDesktop(std::string text) {
     // Kept apart from SetText so the desktop does not hear back what it reported.
+    // Any edit of the person's sets the flag, also one that leaves the text as it was.
+    modified_ = true;
     if (text == Caption()) return;
     SetCaptionSilently(std::move(text));
 }

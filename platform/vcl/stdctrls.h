@@ -24,9 +24,20 @@ class TEdit : public TWinControl {
 public:
     explicit TEdit(TComponent* AOwner);
     const std::string& Text() const { return Caption(); }
-    void SetText(std::string text) { SetCaption(std::move(text)); }
+    // Setting the text clears Modified, as WM_SETTEXT clears an edit control's modification flag.
+    void SetText(std::string text) {
+        modified_ = false;
+        SetCaption(std::move(text));
+    }
     // The user typed: the model takes the text without echoing it to the desktop.
     void TextFromDesktop(std::string text);
+    // Whether the user has changed the text since it was last set (EM_GETMODIFY). A handler that sets
+    // the text on the user's behalf (a browse, a clear) says so with SetModified (EM_SETMODIFY).
+    bool Modified() const { return modified_; }
+    void SetModified(bool modified) { modified_ = modified; }
+
+private:
+    bool modified_ = false;
 };
 
 class TCheckBox : public TWinControl {

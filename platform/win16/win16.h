@@ -3,6 +3,7 @@
 // NUL-terminated byte strings in the active code page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -141,6 +142,9 @@ HINSTANCE GetModuleHandle(LPCSTR module);
 // the program's name, given first thing at start-up; the per-user store's folder and the environment
 // switches are derived from it (see kernel/application_name.h for the rules);
 void SetApplicationName(std::string_view name);
+// the bytes that a cut to `capacity` bytes keeps of `text`: whole characters in UTF-8, exactly
+// `capacity` in code page 932 (see kernel/codepage.h);
+std::size_t AnsiCutLength(std::string_view text, std::size_t capacity);
 // whether WritePrivateProfileString takes `value`: a line break or NUL would change the file's
 // structure, so a value holding one is refused.
 BOOL IsProfileValue(std::string_view value);

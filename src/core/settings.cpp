@@ -29,13 +29,18 @@ void ReadSettingInto(std::string_view section, std::string_view key, std::string
     destination = buffer.data();
 }
 
-void WriteSetting(std::string_view section, std::string_view key, std::string_view value) {
+std::optional<WriteFailure> WriteSetting(std::string_view section, std::string_view key,
+                                         std::string_view value) {
     const std::string file = SettingsFile();
-    if (file.empty()) return;
+    if (file.empty()) return WriteFailure{file, win16::ERROR_PATH_NOT_FOUND};
     const SettingName sectionName = section;
     const SettingName keyName = key;
     const SettingValue text = value;
-    win16::WritePrivateProfileString(sectionName.c_str(), keyName.c_str(), text.c_str(), file.c_str());
+    win16::SetLastError(win16::ERROR_SUCCESS);
+    if (win16::WritePrivateProfileString(sectionName.c_str(), keyName.c_str(), text.c_str(), file.c_str()))
+        return std::nullopt;
+    const win16::DWORD error = win16::GetLastError();
+    return WriteFailure{file, error != win16::ERROR_SUCCESS ? error : win16::ERROR_WRITE_FAULT};
 }
 
 bool StorableInSettings(std::string_view text) {

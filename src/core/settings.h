@@ -4,6 +4,9 @@
 
 #include "short_string.h"
 
+#include "win16.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +33,17 @@ void ReadSetting(std::string_view section, std::string_view key, ShortString<Cap
     destination = value;
 }
 
-// Writes key=value into the section; an empty value writes an empty entry. Failures are not reported.
-void WriteSetting(std::string_view section, std::string_view key, std::string_view value);
+// A write that did not happen: the settings file it was for (empty when the program's own path could
+// not be named) and the reason, as GetLastError gave it.
+struct WriteFailure {
+    std::string file;
+    win16::DWORD error = win16::ERROR_WRITE_FAULT;
+};
+
+// Writes key=value into the section; an empty value writes an empty entry. Nothing when it was saved,
+// else what failed; the caller decides how to tell the person (save_report.h).
+std::optional<WriteFailure> WriteSetting(std::string_view section, std::string_view key,
+                                         std::string_view value);
 
 // Whether the settings file can hold `text` as a value, by the profile functions' own rule.
 bool StorableInSettings(std::string_view text);

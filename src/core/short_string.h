@@ -1,7 +1,11 @@
 // Texts of the application state: 0 up to Capacity bytes. Assigning a longer text keeps its first
-// Capacity bytes, also when the cut falls inside a double-byte character.
+// Capacity bytes as the code page cuts them: in code page 932 exactly Capacity bytes, also inside a
+// double-byte character; in UTF-8 whole characters only, so that what is stored can be read back.
 #pragma once
 
+#include "win16.h"
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -37,8 +41,9 @@ public:
 
 private:
     void assign(std::string_view text) {
-        cut_ = text.size() > Capacity;
-        length_ = static_cast<std::uint8_t>(cut_ ? Capacity : text.size());
+        // Never past the capacity, whatever the code page's cut says.
+        length_ = static_cast<std::uint8_t>(std::min(win16::AnsiCutLength(text, Capacity), Capacity));
+        cut_ = length_ < text.size();
         text.copy(data_.data(), length_);
         data_[length_] = '\0';
     }

@@ -59,6 +59,28 @@ TEST(ApplicationState, StartsEmptyAndNumbersSlotsFromOne) {
     EXPECT_THROW(state.LinkFiles[4], std::out_of_range);
 }
 
+TEST(ShortString, CutsUtf8TextsOnWholeCharactersOfEveryCapacity) {
+    ASSERT_EQ(win16::ActiveCodePage(), win16::CodePage::Utf8);
+    std::string title = "a";
+    for (int i = 0; i < 20; ++i)
+        title += "あ";
+    const TitleString cut = title;
+    EXPECT_EQ(cut, "aあああああああああ"); // 28 bytes: the tenth character does not fit whole
+    EXPECT_TRUE(cut.cut());
+    const ExtensionKey key = std::string_view(".あい");
+    EXPECT_EQ(key, ".あ");
+    const SettingName name = std::string_view("TitleＡＢＣ"); // 14 bytes into 11
+    EXPECT_EQ(name, "TitleＡＢ");
+    FileNameString file = "/" + std::string(252, 'f') + "é"; // 255 bytes fit
+    EXPECT_FALSE(file.cut());
+    file = "/" + std::string(253, 'f') + "é"; // one more: the é goes whole
+    EXPECT_EQ(file.size(), 254u);
+    EXPECT_TRUE(file.cut());
+    // A text that arrived cut already (a read of fewer bytes) loses its half character.
+    const TitleString read = std::string_view("ab\xE3\x81");
+    EXPECT_EQ(read, "ab");
+}
+
 class ShortStringCp932 : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(win16::ActiveCodePage(), win16::CodePage::ShiftJis); }

@@ -21,6 +21,14 @@ int openDescriptors() {
     return count - 1; // the directory stream itself
 }
 
+// What descriptor `fd` is open on ("closed" when it is not), as /proc names it.
+std::string openOn(int fd) {
+    char link[4096] = {};
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = readlink(path.c_str(), link, sizeof link - 1);
+    return length < 0 ? std::string("closed") : std::string(link, static_cast<std::size_t>(length));
+}
+
 bool stdinIsDevNull() {
     struct stat in {
     }, null{};
@@ -41,6 +49,8 @@ int main(int argc, char** argv) {
     record += "cwd=" + std::string(cwd) + "\n";
     record += "stdin_devnull=" + std::to_string(stdinIsDevNull()) + "\n";
     record += "fds=" + std::to_string(openDescriptors()) + "\n";
+    record += "stdout=" + openOn(1) + "\n";
+    record += "stderr=" + openOn(2) + "\n";
     record += "session_leader=" + std::to_string(getsid(0) == getpid()) + "\n";
     record += "end\n";
     const int fd = open(target, O_WRONLY | O_CREAT | O_APPEND, 0644);

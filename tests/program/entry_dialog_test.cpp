@@ -341,7 +341,7 @@ TEST_F(EntryDialog, AFileThatCannotBeWrittenLeavesItIntactWhileTheButtonsChange)
     EXPECT_TRUE(std::filesystem::is_empty(ini_));
     EXPECT_EQ(bar().button1->Hint(), "Shell");
     EXPECT_EQ(state().LaunchFiles[1], "/bin/sh");
-    EXPECT_TRUE(desktop->messageBoxes.empty());
+    EXPECT_EQ(desktop->messageBoxes.size(), 1u); // and it is said, once
 }
 
 TEST_F(EntryDialog, ALauncherSlotStoredTooLongSaysSoAndStartsNothing) {
@@ -364,6 +364,32 @@ TEST_F(EntryDialog, ALauncherSlotStoredTooLongSaysSoAndStartsNothing) {
     const auto records = recorder.Wait();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(records[0].args.empty());
+}
+
+// In UTF-8 a cut title keeps whole characters, typed or read: "a" and twenty あ into 30 bytes keep
+// "a" and nine あ (28 bytes), never the first byte of a tenth, which would make the value unreadable.
+TEST_F(EntryDialog, Utf8TitlesAreCutOnWholeCharacters) {
+    std::string twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty += "あ";
+    const std::string kept = "aあああああああああ";
+    Store("[RUN4]\nTitle=a" + twenty + "\nFile=/bin/sh\n[.txt]\nTitle3=a" + twenty + "\nFile3=/bin/sh\n");
+    Start();
+    // Read at the first activation and at a drop.
+    EXPECT_EQ(bar().button4->Hint(), kept);
+    Drop("/tmp/a.txt");
+    EXPECT_EQ(links().button3->Caption(), kept);
+    // Typed into a launcher slot and a link slot.
+    bar().k5->Click();
+    Fill("a" + twenty, "/bin/sh");
+    entry().OKBtn->Click();
+    desktop->Click(*links().Button5);
+    Fill("a" + twenty, "/usr/bin/env");
+    entry().OKBtn->Click();
+    EXPECT_EQ(bar().button1->Hint(), kept);
+    EXPECT_EQ(links().button1->Caption(), kept);
+    EXPECT_NE(Contents().find("[RUN1]\nTitle=" + kept + "\nFile=/bin/sh\n"), std::string::npos) << Contents();
+    EXPECT_NE(Contents().find("Title1=" + kept + "\nFile1=/usr/bin/env\n"), std::string::npos) << Contents();
 }
 
 using EntryDialogCp932 = EntryDialog;

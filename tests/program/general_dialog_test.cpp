@@ -188,7 +188,7 @@ TEST_F(GeneralDialog, AFileThatCannotBeWrittenLeavesItIntactWhileTheSwitchAndEdi
     EXPECT_TRUE(std::filesystem::is_empty(ini_));
     EXPECT_EQ(bar().FormStyle(), TFormStyle::fsNormal);
     EXPECT_EQ(state().EditorPath, "/usr/bin/vi");
-    EXPECT_TRUE(desktop->messageBoxes.empty());
+    EXPECT_EQ(desktop->messageBoxes.size(), 1u); // and it is said, once
 }
 
 } // namespace

@@ -18,6 +18,8 @@ struct Record {
     std::string cwd;
     bool stdinIsDevNull = false;
     int openDescriptors = -1;
+    std::string standardOutput; // what descriptor 1 was open on, or "closed"
+    std::string standardError;
     bool sessionLeader = false;
 };
 
@@ -44,6 +46,10 @@ inline std::vector<Record> ParseRecords(std::string_view text) {
             current.stdinIsDevNull = value == "1";
         else if (line.starts_with("fds="))
             current.openDescriptors = std::stoi(std::string(value));
+        else if (line.starts_with("stdout="))
+            current.standardOutput = std::string(value);
+        else if (line.starts_with("stderr="))
+            current.standardError = std::string(value);
         else if (line.starts_with("session_leader="))
             current.sessionLeader = value == "1";
         else if (line == "end")

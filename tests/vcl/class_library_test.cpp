@@ -311,6 +311,24 @@ TEST_F(ClassLibrary, TheHeadlessDesktopDeliversEnterAndEscToTheForm) {
     EXPECT_EQ(dialog.pressed, (std::vector<std::string>{"other", "cancel"}));
 }
 
+TEST_F(ClassLibrary, AnEditBoxIsModifiedByTheUserOnlyUntilItsTextIsSetAgain) {
+    KeyDialog dialog(app_);
+    TEdit& edit = *dialog.edit;
+    EXPECT_FALSE(edit.Modified());
+    edit.SetText("set");
+    EXPECT_FALSE(edit.Modified());
+    desktop->Type(edit, "set"); // typed over with the same text: an edit all the same
+    EXPECT_TRUE(edit.Modified());
+    edit.SetText("set");
+    desktop->Type(edit, "typed");
+    EXPECT_TRUE(edit.Modified());
+    edit.SetText("set");
+    EXPECT_FALSE(edit.Modified());
+    edit.SetModified(true); // a handler that set it for the user
+    EXPECT_TRUE(edit.Modified());
+    delete dialog.form;
+}
+
 TEST_F(ClassLibrary, APopupMenuRunsTheChosenItemAndRecordsWhereItOpened) {
     TForm* form = Create<TForm>(&app_);
     auto* menu = Create<TPopupMenu>(form);

@@ -43,6 +43,43 @@ TEST(LeadBytes, FollowShiftJis) {
     EXPECT_EQ(CharSize(CodePage::ShiftJis, "a\x95", 1), 1u); // a lead byte at the very end
 }
 
+TEST(CutLength, EndsOnAWholeCharacterInUtf8AndAtTheByteInShiftJis) {
+    const std::string a = "\xE3\x81\x82"; // あ
+    const std::string smile = "\xF0\x9F\x98\x80";
+    std::string twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty += a;
+    struct Case {
+        CodePage cp;
+        std::string text;
+        std::size_t capacity;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {CodePage::Utf8, "a" + twenty, 30, 28},   // 1: "a" and nine あ, not the lead of a tenth
+        {CodePage::Utf8, "a" + twenty, 31, 31},   // 2: ten whole
+        {CodePage::Utf8, "a" + twenty, 1000, 61}, // 3: it fits
+        {CodePage::Utf8, "ab" + a, 4, 2},         // 4: the cut falls after the lead byte
+        {CodePage::Utf8, "ab" + a, 3, 2},         // 5: ... and just before it
+        {CodePage::Utf8, "x" + smile, 4, 1},      // 6: four bytes, cut after three
+        {CodePage::Utf8, "x" + smile, 5, 5},
+        {CodePage::Utf8, "\xC3\xA9t\xC3\xA9", 4, 3}, // 8: two-byte characters
+        {CodePage::Utf8, "ab\xE3\x81", 10, 2},       // 9: a text cut before keeps no half character
+        {CodePage::Utf8, "\x81\x82", 2, 2},          // 10: no character starts here: left as it is
+        {CodePage::Utf8, "abc", 0, 0},
+        {CodePage::ShiftJis, std::string(29, 'a') + "\x95\x5C", 30, 30}, // 12: the lead byte alone
+        {CodePage::ShiftJis, "ab\x95", 10, 3},                           // 13: a cut made before is kept too
+        {CodePage::ShiftJis, "a" + twenty, 30, 30},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(++number);
+        EXPECT_EQ(CutLength(c.cp, c.text, c.capacity), c.kept);
+    }
+    // The active code page's cut, as the program's short strings make it.
+    EXPECT_EQ(AnsiCutLength("a" + twenty, 30), 28u);
+}
+
 TEST(Conversion, RoundTripsJapaneseThroughShiftJis) {
     const std::string utf8 = "表計算ｿﾌﾄ－１（試作４号）";
     const auto sjis = FromUtf8(utf8, CodePage::ShiftJis);

@@ -49,6 +49,17 @@ TEST(DragQueryFile, CountsCopiesAndMeasuresTheDroppedNames) {
     EXPECT_EQ(DragQueryFile(HDROP{}, 0xFFFF, nullptr, 0), 0u);
 }
 
+// The process's code page is UTF-8: a cut name ends on a whole character.
+TEST(DragQueryFile, CutsAUtf8NameOnAWholeCharacter) {
+    const HDROP drop = CreateDrop({"/tmp/\xE3\x81\x82.txt"}, POINT{});
+    std::array<char, 16> buffer{};
+    EXPECT_EQ(DragQueryFile(drop, 0, buffer.data(), 8), 5u); // 7 bytes would end inside あ
+    EXPECT_STREQ(buffer.data(), "/tmp/");
+    EXPECT_EQ(DragQueryFile(drop, 0, buffer.data(), 9), 8u);
+    EXPECT_STREQ(buffer.data(), "/tmp/\xE3\x81\x82");
+    DragFinish(drop);
+}
+
 TEST(DragAcceptFiles, RegistersWindowsAndTellsTheDesktopOfChangesOnly) {
     std::vector<std::pair<WORD, bool>> heard;
     SetDropTargetHook([&](HWND hwnd, bool accept) { heard.emplace_back(static_cast<WORD>(hwnd), accept); });

@@ -3,10 +3,12 @@
 #include "shell/process_spawn.h"
 #include "shell_test_support.h"
 
+#include "kernel/unique_fd.h"
 #include "shell/child_reaper.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -192,3 +194,41 @@ TEST(RunForOutput, ReportsAProgramThatCannotStart) {
 }
 
 } // namespace
+
+// What a started program finds on descriptors 1 and 2 when ours are in each state: a descriptor that
+// would be closed at the exec (closed, or close-on-exec, as a socket that took the number) is
+// /dev/null there, never left closed for the program's next file to take; an inheritable one is shared.
+TEST(SpawnDetached, GivesDevNullWhereOurStandardDescriptorWouldNotSurviveTheExec) {
+    enum class Ours { Closed, CloseOnExec, Inheritable };
+    struct Case {
+        Ours state;
+        bool sharesOurs;
+    };
+    const Case cases[] = {{Ours::Closed, false}, {Ours::CloseOnExec, false}, {Ours::Inheritable, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        const shell_test::TempFolder folder;
+        testing_support::ScopedEnvironment environment;
+        environment.Set("ZARVO_RECORD", folder / "record");
+        const std::string ours = folder / "ours";
+        const win16::UniqueFd file(open(ours.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        ASSERT_TRUE(file);
+        const win16::UniqueFd savedOut(fcntl(1, F_DUPFD_CLOEXEC, 3)), savedErr(fcntl(2, F_DUPFD_CLOEXEC, 3));
+        ASSERT_TRUE(savedOut && savedErr);
+        // Nothing of this test writes to 1 or 2 until they are back.
+        for (const int fd : {1, 2}) {
+            if (c.state == Ours::Closed) close(fd);
+            if (c.state == Ours::CloseOnExec) dup3(file.Get(), fd, O_CLOEXEC);
+            if (c.state == Ours::Inheritable) dup2(file.Get(), fd);
+        }
+        const auto result = SpawnDetached(Command{ZARVO_RECORD_ARGS, {"record"}, {}});
+        dup2(savedOut.Get(), 1);
+        dup2(savedErr.Get(), 2);
+        ASSERT_TRUE(result.started());
+        const auto records = testing_support::WaitForRecords(folder / "record");
+        ASSERT_EQ(records.size(), 1u);
+        const std::string expected = c.sharesOurs ? std::filesystem::canonical(ours).string() : "/dev/null";
+        EXPECT_EQ(records[0].standardOutput, expected);
+        EXPECT_EQ(records[0].standardError, expected);
+    }
+}

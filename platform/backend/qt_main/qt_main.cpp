@@ -3,6 +3,7 @@
 // one given to Halt when the program was halted, else the program's result.
 #include "display_check.h"
 #include "forms.h"
+#include "kernel/standard_handles.h"
 #include "program.h"
 #include "qt_backend.h"
 
@@ -10,6 +11,8 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    // Before the display's socket or any other file is opened, so that none becomes 0, 1 or 2.
+    win16::OpenStandardHandles();
     if (const std::optional<std::string> problem = vcl::qt::PrepareDisplay()) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;

@@ -2,6 +2,7 @@
 #include "kernel/application_name.h"
 #include "kernel/ascii.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <iconv.h>
@@ -79,6 +80,20 @@ std::size_t CharSize(CodePage cp, std::string_view text, std::size_t pos) {
     return 1;
 }
 
+std::size_t CutLength(CodePage cp, std::string_view text, std::size_t capacity) {
+    const std::size_t kept = std::min(text.size(), capacity);
+    if (cp != CodePage::Utf8) return kept;
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    // The last character that starts within the kept bytes, at most three continuation bytes back.
+    std::size_t start = kept;
+    while (start > 0 && kept - start < 3 && (byte(start - 1) & 0xC0) == 0x80)
+        --start;
+    if (start == 0) return kept; // nothing but continuation bytes: no character to keep whole
+    const unsigned char lead = byte(start - 1);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return kept - (start - 1) < length ? start - 1 : kept;
+}
+
 bool IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -143,6 +158,19 @@ UINT GetACP() {
 
 BOOL IsDBCSLeadByte(BYTE ch) {
     return IsLeadByte(ActiveCodePage(), ch) ? TRUE : FALSE;
+}
+
+/***********************************************************************
+ *  AnsiCutLength (the byte cut of a fixed-size text)
+ *
+ * How many of the first bytes of `text` a text of at most `capacity` bytes keeps, in the active code
+ * page. Kept on purpose: code page 932 keeps exactly `capacity` bytes, also when that splits a
+ * double-byte character, as the original platform's cuts did (files written there hold such cuts).
+ * Differs on purpose: UTF-8 ends the cut on a whole character, since a value that is not UTF-8 could
+ * not be read back at all.
+ */
+std::size_t AnsiCutLength(std::string_view text, std::size_t capacity) {
+    return CutLength(ActiveCodePage(), text, capacity);
 }
 
 } // namespace win16

@@ -28,6 +28,12 @@ bool IsLeadByte(CodePage cp, BYTE ch);
 // Bytes taken by the character that starts at `pos` (1 or 2; 1 for a lead byte at the very end).
 std::size_t CharSize(CodePage cp, std::string_view text, std::size_t pos);
 
+// The bytes of `text` that a text of at most `capacity` bytes keeps. In UTF-8 it ends on a whole
+// character: a character cut in two would make the whole text unreadable, and an incomplete character
+// at the end of `text` itself (a cut made before) goes too. In Shift-JIS the first `capacity` bytes,
+// a lead byte possibly alone, as the original platform's cuts and files have it.
+std::size_t CutLength(CodePage cp, std::string_view text, std::size_t capacity);
+
 // Strict conversions: a text that cannot be represented is an error (nullopt), never a substitute.
 std::optional<std::string> ToUtf8(std::string_view text, CodePage cp);
 std::optional<std::string> FromUtf8(std::string_view utf8, CodePage cp);

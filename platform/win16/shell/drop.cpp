@@ -85,7 +85,8 @@ void DragAcceptFiles(HWND hwnd, BOOL accept) {
  *
  * index 0xFFFF (or any value past 0xFFFF, as Win32's 0xFFFFFFFF) gives the number of files. With no
  * buffer, the length of the name without its NUL. Otherwise at most size - 1 bytes of the name and
- * a NUL, and the number of bytes copied. An unknown handle or index gives 0.
+ * a NUL, and the number of bytes copied; in UTF-8 the cut ends on a whole character, in code page
+ * 932 it may split one, as on Windows. An unknown handle or index gives 0.
  */
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {
     DropTable& t = table();
@@ -98,7 +99,7 @@ UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {
     const std::string& name = names[index];
     if (buffer == nullptr) return static_cast<UINT>(name.size());
     if (size == 0) return 0;
-    const std::size_t copied = std::min<std::size_t>(name.size(), size - 1);
+    const std::size_t copied = AnsiCutLength(name, size - 1);
     std::memcpy(buffer, name.data(), copied);
     buffer[copied] = '\0';
     return static_cast<UINT>(copied);

@@ -65,8 +65,8 @@ public:
 };
 
 // What the child gets whoever starts it. `output` becomes its standard output (and standard error
-// is discarded) when given; else both stay ours, a closed one reading as /dev/null. Returns the
-// first error.
+// is discarded) when given; else both stay ours, one that would not survive the exec (closed, or
+// close-on-exec) being /dev/null. Returns the first error.
 int prepare(SpawnSetup& s, short sessionFlag, int output, int folder) {
     int error = 0;
     const auto step = [&error](int result) {
@@ -87,9 +87,10 @@ int prepare(SpawnSetup& s, short sessionFlag, int output, int folder) {
         step(posix_spawn_file_actions_adddup2(&s.actions_, output, 1));
         step(posix_spawn_file_actions_addopen(&s.actions_, 2, "/dev/null", O_WRONLY, 0));
     } else {
-        // A program that finds 1 or 2 closed would take the next file it opens for its output.
+        // A program that finds 1 or 2 closed would take the next file it opens for its output. One
+        // of ours that is close-on-exec (a socket that took the number) is closed at the exec too.
         for (const int fd : {1, 2})
-            if (fcntl(fd, F_GETFD) < 0)
+            if (const int flags = fcntl(fd, F_GETFD); flags < 0 || (flags & FD_CLOEXEC) != 0)
                 step(posix_spawn_file_actions_addopen(&s.actions_, fd, "/dev/null", O_WRONLY, 0));
     }
     if (folder >= 0) step(posix_spawn_file_actions_addfchdir_np(&s.actions_, folder));

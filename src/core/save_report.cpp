@@ -1,0 +1,56 @@
+#include "save_report.h"
+
+#include "sysutils.h"
+
+namespace zarvo {
+
+namespace {
+
+// Why a write failed, in the person's words.
+std::string_view Reason(win16::DWORD error) {
+    switch (error) {
+    case win16::ERROR_FILE_NOT_FOUND:
+    case win16::ERROR_PATH_NOT_FOUND:
+        return "保存先のフォルダーがありません";
+    case win16::ERROR_DIRECTORY:
+        return "同じ名前のフォルダーがあります";
+    case win16::ERROR_ACCESS_DENIED:
+        return "書き込みが許可されていません";
+    case win16::ERROR_DISK_FULL:
+        return "ディスクに空きがありません";
+    case win16::ERROR_LOCK_VIOLATION:
+    case win16::ERROR_TIMEOUT:
+        return "ほかのプログラムが保存を終えませんでした";
+    case win16::ERROR_SHARING_VIOLATION:
+        return "ほかのプログラムがファイルを書き換えています";
+    case win16::ERROR_FILE_TOO_LARGE:
+        return "ファイルが大きすぎます";
+    case win16::ERROR_INVALID_PARAMETER:
+        return "保存できない文字が含まれています";
+    case win16::ERROR_NOT_ENOUGH_MEMORY:
+        return "メモリが足りません";
+    default:
+        return "書き込みに失敗しました";
+    }
+}
+
+} // namespace
+
+void SettingsSave::Write(std::string_view section, std::string_view key, std::string_view value) {
+    std::optional<WriteFailure> failed = WriteSetting(section, key, value);
+    if (failed && !failure_) failure_ = std::move(failed);
+}
+
+void SettingsSave::Report() const {
+    if (failure_) throw vcl::Exception(SaveFailureMessage(*failure_));
+}
+
+std::string SaveFailureMessage(const WriteFailure& failure) {
+    // A program whose own path cannot be named has no settings file to name.
+    if (failure.file.empty())
+        return vcl::Ansi("設定を保存できませんでした：設定ファイルの場所がわかりません");
+    return vcl::Ansi("設定ファイル「") + failure.file + vcl::Ansi("」に保存できませんでした：") +
+           vcl::Ansi(Reason(failure.error));
+}
+
+} // namespace zarvo
