@@ -164,9 +164,9 @@ private:
             if (theme.folders[i].matches(size_))
                 if (std::optional<std::string> found = fileIn(i)) return found;
         std::optional<std::string> closest;
-        long closestDistance = 0;
+        long long closestDistance = 0;
         for (std::size_t i = 0; i < theme.folders.size(); ++i) {
-            const long distance = theme.folders[i].distance(size_);
+            const long long distance = theme.folders[i].distance(size_);
             if (closest && distance >= closestDistance) continue;
             if (std::optional<std::string> found = fileIn(i)) {
                 closest = std::move(found);
