@@ -1,6 +1,9 @@
 // SHELL: the index.theme files of icon themes, parsed once and kept.
 #include "shell/icon_theme_index.h"
 
+#include "kernel/plain_name.h"
+#include "shell/blanks.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -41,8 +44,7 @@ std::vector<std::string> indexList(const KeyFile& index, std::string_view key, s
     std::vector<std::string> items;
     for (const std::string& item : index.list(themeGroup, key, ',')) {
         if (items.size() == most) break;
-        if (const std::string_view trimmed = TrimIndexBlanks(item); !trimmed.empty())
-            items.emplace_back(trimmed);
+        if (const std::string_view trimmed = TrimBlanks(item); !trimmed.empty()) items.emplace_back(trimmed);
     }
     return items;
 }
@@ -63,20 +65,6 @@ IndexCache& Cache() {
 }
 
 } // namespace
-
-std::string_view TrimIndexBlanks(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool IsPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
 
 bool ThemeFolder::matches(int wanted) const {
     if (scale != 1) return false;

@@ -16,12 +16,6 @@ namespace win16 {
 constexpr std::size_t maxThemeFolders = 2048;
 constexpr std::size_t maxThemeParents = 32;
 
-// `s` without the blanks (spaces, tabs, carriage returns) at either end.
-std::string_view TrimIndexBlanks(std::string_view s);
-
-// A single file or folder name: no way to climb out of the folder it is looked for in.
-bool IsPlainName(std::string_view name);
-
 enum class SizeRule { Fixed, Scaled, Threshold };
 
 // One size folder of a theme, as its index.theme describes it.
