@@ -1,12 +1,13 @@
 // Arbitrary bytes through the icon container walkers (.ico, PE, NE, ELF sections) and the DIB decoder:
 // nothing may be read outside the input, every span handed out must lie inside it, and every decoded
 // image must be whole. PNG payloads are left to the image library and skipped here. The same bytes go
-// through the key-file reader (desktop entries, index.theme), the Exec line and the bounded gzip
+// through the key-file reader (desktop entries, index.theme and its size rules), the Exec line and the bounded gzip
 // inflation of compressed drawings.
 #include "shell/desktop_entry.h"
 #include "shell/elf_icons.h"
 #include "shell/gzip_inflate.h"
 #include "shell/ico_format.h"
+#include "shell/icon_theme_index.h"
 #include "shell/key_file.h"
 #include "shell/ne_icons.h"
 #include "shell/pe_icons.h"
@@ -68,8 +69,13 @@ void walkResources(const std::optional<win16::IconResources>& resources) {
 void readKeyFile(std::string_view text) {
     const std::optional<win16::KeyFile> file = win16::KeyFile::parse(text);
     if (!file) return;
-    (void)file->list("Icon Theme", "Directories", ',');
-    (void)file->integer("Icon Theme", "Size");
+    const win16::ThemeIndex theme = win16::ParseThemeIndex(*file);
+    if (theme.folders.size() > win16::maxThemeFolders || theme.parents.size() > win16::maxThemeParents)
+        std::abort();
+    for (const win16::ThemeFolder& folder : theme.folders)
+        for (const int wanted : {1, 32, 2147483647, -2147483647 - 1})
+            if (folder.distance(wanted) < 0 || (folder.matches(wanted) && folder.distance(wanted) != 0))
+                std::abort();
     if (const std::optional<win16::DesktopEntry> entry = win16::ParseDesktopEntry(text, "sr_YU.UTF-8@Latn")) {
         if (const auto arguments = win16::ExecArguments(*entry, "/apps/entry.desktop", "file name"))
             if (arguments->empty() || arguments->front().empty()) std::abort();

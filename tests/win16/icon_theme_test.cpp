@@ -303,4 +303,48 @@ TEST_F(IconTheme, FoldersComeFromTheEnvironmentWithTheirDefaults) {
               (std::vector<std::string>{Path("home/.local/share"), "/usr/local/share", "/usr/share"}));
 }
 
+// Size numbers at the ends of int: the size rules' sums and products must neither overflow (UBSan
+// runs these) nor wrap into a folder that matches every size or none it should.
+struct ExtremeIndexCase {
+    const char* what;
+    const char* group; // the size folder's keys
+    bool matches32;
+    bool farFrom32; // its distance from 32 pixels is more than a thousand
+};
+
+const ExtremeIndexCase extremeIndexCases[] = {
+    {"the largest threshold", "Size=16\nThreshold=2147483647\n", true, false},
+    {"the smallest threshold", "Size=16\nThreshold=-2147483648\n", false, true},
+    {"the largest size with its threshold", "Size=2147483647\nThreshold=2147483647\n", true, false},
+    {"the largest size, fixed", "Size=2147483647\nType=Fixed\n", false, true},
+    {"the largest scale", "Size=2147483647\nType=Fixed\nScale=2147483647\n", false, true},
+    {"scaled over all of int", "Size=16\nType=Scaled\nMinSize=-2147483648\nMaxSize=2147483647\n", true,
+     false},
+    {"scaled, bounds the wrong way", "Size=16\nType=Scaled\nMinSize=2147483647\nMaxSize=-2147483648\n", false,
+     true},
+};
+
+TEST(ThemeIndexNumbers, ExtremeSizesNeitherOverflowNorWrap) {
+    for (const ExtremeIndexCase& c : extremeIndexCases) {
+        const std::string text = std::string("[Icon Theme]\nDirectories=a\n[a]\n") + c.group;
+        const std::optional<win16::KeyFile> file = win16::KeyFile::parse(text);
+        ASSERT_TRUE(file) << c.what;
+        const win16::ThemeIndex index = win16::ParseThemeIndex(*file);
+        ASSERT_EQ(index.folders.size(), 1u) << c.what;
+        const win16::ThemeFolder& folder = index.folders.front();
+        EXPECT_EQ(folder.matches(32), c.matches32) << c.what;
+        EXPECT_EQ(folder.distance(32) > 1000, c.farFrom32) << c.what;
+        EXPECT_GE(folder.distance(32), 0) << c.what;
+        for (const int wanted : {1, 2147483647, -2147483647 - 1})
+            EXPECT_GE(folder.distance(wanted), 0) << c.what << " at " << wanted;
+    }
+    // A folder of no size or scale is no folder.
+    for (const char* group :
+         {"Size=-2147483648\n", "Size=0\n", "Size=32\nScale=-2147483648\n", "Size=32\nScale=0\n"}) {
+        const auto file = win16::KeyFile::parse(std::string("[Icon Theme]\nDirectories=a\n[a]\n") + group);
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(win16::ParseThemeIndex(*file).folders.empty()) << group;
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Documents: the association check and opening through the real xdg-open, in a desktop made up of
 // temporary XDG folders whose only application is the helper.
 #include "shell/association.h"
+#include "shell/child_reaper.h"
 #include "shell/program_lookup.h"
 #include "shell_test_support.h"
 #include "win16.h"
@@ -162,6 +163,103 @@ TEST(FindAssociation, BothQuestionsShareOneSecond) {
     EXPECT_EQ(shell_test::ReadFile(folder / "xdg-mime.asked"), "filetype\ndefault\n");
     EXPECT_EQ(found.mimeType, "text/plain");
     EXPECT_EQ(found.result, Association::Unknown);
+}
+
+// What an xdg-mime of ours answers to "query filetype", and what the check makes of it: only a
+// short first line that reads as "type/subtype" is a type.
+struct TypeAnswerCase {
+    const char* what;
+    const char* script; // the shell commands that answer the type question
+    const char* type;   // the type found
+    Association result;
+};
+
+const TypeAnswerCase typeAnswerCases[] = {
+    {"a plain type", "echo text/plain", "text/plain", Association::Found},
+    {"a type with parameters and blanks", "printf ' text/plain ; charset=utf-8\r\n'", "text/plain",
+     Association::Found},
+    {"only the first line counts", "printf 'text/plain\\nimage/png\\n'", "text/plain", Association::Found},
+    {"a megabyte without a line end", "head -c 1048576 /dev/zero | tr '\\0' a", "", Association::None},
+    {"a megabyte after a short first line", "echo text/plain; head -c 1048576 /dev/zero", "text/plain",
+     Association::Found},
+    {"a type that climbs folders", "echo ../../etc/passwd", "", Association::None},
+    {"control characters", "printf 'text/pl\\033[2Jain\\n'", "", Association::None},
+    {"a blank inside", "echo 'text/pl ain'", "", Association::None},
+    {"no subtype", "echo text/", "", Association::None},
+    {"two slashes", "echo text/plain/x", "", Association::None},
+    {"a subtype of 128 characters", "printf 'text/%0128d\\n' 0", "", Association::None},
+    {"a subtype of 127 characters", "printf 'text/%0127d\\n' 0", nullptr, Association::Found},
+};
+
+TEST(FindAssociation, OnlyAShortFirstLineThatReadsAsATypeIsAType) {
+    for (const TypeAnswerCase& c : typeAnswerCases) {
+        const shell_test::TempFolder folder;
+        shell_test::ScopedEnvironment environment;
+        shell_test::WriteFile(folder / "xdg-mime",
+                              std::string("#!/bin/sh\ncase $2 in\nfiletype) ") + c.script +
+                                  " ;;\ndefault) echo viewer.desktop ;;\nesac\n",
+                              0755);
+        environment.Set("PATH", folder.path() + ":/usr/bin:/bin");
+        shell_test::WriteFile(folder / "notes.txt", "some notes\n");
+        const auto found = FindAssociation(folder / "notes.txt");
+        EXPECT_EQ(found.result, c.result) << c.what;
+        if (c.type != nullptr)
+            EXPECT_EQ(found.mimeType, c.type) << c.what;
+        else
+            EXPECT_EQ(found.mimeType, "text/" + std::string(127, '0')) << c.what;
+    }
+}
+
+// Documents opened with an xdg-mime of ours beside an xdg-open that writes down what it was given.
+class HostileHelper : public testing::Test {
+protected:
+    void SetUp() override {
+        shell_test::CopyHelper(folder / "xdg-open");
+        environment.Set("ZARVO_RECORD", record);
+        environment.Set("PATH", folder.path() + ":/usr/bin:/bin");
+        shell_test::WriteFile(folder / "notes.txt", "some notes\n");
+    }
+
+    void typeAnswer(const std::string& script) {
+        shell_test::WriteFile(folder / "xdg-mime",
+                              "#!/bin/sh\ncase $2 in\nfiletype) " + script +
+                                  " ;;\ndefault) echo viewer.desktop ;;\nesac\n",
+                              0755);
+    }
+
+    UINT open() const {
+        return static_cast<UINT>(win16::ShellExecute(win16::HWND{}, nullptr, (folder / "notes.txt").c_str(),
+                                                     "", "", win16::SW_SHOW));
+    }
+
+    shell_test::TempFolder folder;
+    shell_test::ScopedEnvironment environment;
+    const std::string record = folder / "record";
+};
+
+// A megabyte of answer is no type, and the journal's line says so in a few words.
+TEST_F(HostileHelper, AHugeAnswerIsNoTypeAndTheJournalLineStaysShort) {
+    typeAnswer("head -c 1048576 /dev/zero | tr '\\0' a");
+    const shell_test::CapturedStderr journal;
+    EXPECT_EQ(open(), 31u);
+    EXPECT_EQ(journal.Text(), shell_test::ProgramName() + ": cannot open \"" + (folder / "notes.txt") +
+                                  "\": it is a document of a type that cannot be told\n");
+    EXPECT_TRUE(shell_test::StaysUnrecorded(record));
+}
+
+// A helper that never answers is ended with all it started; xdg-open still gets its chance, and no
+// process of the helper's stays behind.
+TEST_F(HostileHelper, AHelperThatNeverAnswersIsEndedAndTheDocumentStillOpens) {
+    typeAnswer("echo $$ > \"$0.pid\"; sleep 30");
+    EXPECT_GT(open(), 32u);
+    const std::optional<Record> r = shell_test::WaitForRecord(record);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->args, Args{win16::FileUrl(folder / "notes.txt")});
+    const std::string helper = "/proc/" + shell_test::ReadFile(folder / "xdg-mime.pid");
+    EXPECT_TRUE(testing_support::WaitFor([&] {
+        win16::ReapEndedChildren();
+        return !shell_test::Exists(helper.substr(0, helper.find('\n')));
+    }));
 }
 
 TEST(FileUrl, EncodesEverythingButPlainCharacters) {

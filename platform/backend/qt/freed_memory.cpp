@@ -1,6 +1,6 @@
 #include "freed_memory.h"
 
-#include <cstddef>
+#include <algorithm>
 #include <cstdlib> // defines __GLIBC__ on glibc
 
 #if defined(__GLIBC__)
@@ -9,16 +9,22 @@
 
 namespace vcl::qt {
 
-namespace {
+bool TrimPolicy::ShouldTrim(std::size_t freeBytes) {
+    baseline_ = std::min(baseline_, freeBytes);
+    return freeBytes - baseline_ >= worthReturning;
+}
 
-// Below this the walk over the heap costs more than the pages are worth.
-constexpr std::size_t worthReturning = 256 * 1024;
-
-} // namespace
+void TrimPolicy::Trimmed(std::size_t freeBytes) {
+    baseline_ = freeBytes;
+}
 
 void ReturnFreedMemory() {
 #if defined(__GLIBC__)
-    if (mallinfo2().fordblks >= worthReturning) malloc_trim(0);
+    // The heap is the process's own, and so is what was last given back of it.
+    static TrimPolicy policy;
+    if (!policy.ShouldTrim(mallinfo2().fordblks)) return;
+    malloc_trim(0);
+    policy.Trimmed(mallinfo2().fordblks);
 #endif
 }
 

@@ -11,7 +11,7 @@ namespace win16::profile {
 
 // How long a write waits for another writer before it fails, as a write to a full disk does: a
 // dialog's save must not freeze the program because some process sits on the lock.
-inline constexpr std::chrono::milliseconds kLockPatience{2000};
+inline constexpr std::chrono::milliseconds kLockPatience{800};
 
 // flock() on "<file>.lock" beside the file. The lock file is never removed: removing it would let a
 // writer that already opened it and one that creates a new one hold "the" lock at the same time.

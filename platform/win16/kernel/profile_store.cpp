@@ -3,6 +3,7 @@
 #include "kernel/profile_store.h"
 
 #include "kernel/application_name.h"
+#include "kernel/plain_name.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -18,7 +19,7 @@ namespace {
 constexpr int kMostLinks = 40;
 
 bool IsPlainFileName(const fs::path& name) {
-    return !name.empty() && name != "." && name != "..";
+    return IsPlainName(name.native());
 }
 
 // The file that a write to `path` must replace: `path` itself, or the end of the chain of symbolic

@@ -1,6 +1,7 @@
 // The document association check, through xdg-mime.
 #include "shell/association.h"
 
+#include "shell/blanks.h"
 #include "shell/process_spawn.h"
 #include "shell/program_lookup.h"
 
@@ -11,25 +12,36 @@ namespace win16 {
 
 namespace {
 
+// An answer is one line: a media type ("text/plain; charset=utf-8") or a desktop file id. Longer
+// output is no answer, and is neither kept nor read beyond this.
+constexpr std::size_t maxAnswer = 512;
+// The longest type and subtype names that media types may have (RFC 6838).
+constexpr std::size_t maxTypeName = 127;
+
+// The first whole line of `text`, without its blanks; empty when that line was cut at maxAnswer.
 std::string_view firstLine(std::string_view text) {
-    text = text.substr(0, text.find('\n'));
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    return text;
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos && text.size() >= maxAnswer) return {};
+    return TrimBlanks(text.substr(0, end));
 }
 
-// "type/subtype" of the characters media type names may use; the type is handed on to xdg-mime
-// again, so nothing else passes.
+// A type or subtype name: a letter or digit, then those and "!#$&^_.+-".
+bool isTypeName(std::string_view name) {
+    const auto alphanumeric = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    return !name.empty() && name.size() <= maxTypeName && alphanumeric(name.front()) &&
+           std::all_of(name.begin(), name.end(), [&](char c) {
+               return alphanumeric(c) || std::string_view("!#$&^_.+-").find(c) != std::string_view::npos;
+           });
+}
+
+// "type/subtype" as media types are written. The type is handed on to xdg-mime again and may be
+// written to standard error, so nothing else passes.
 bool isMediaType(std::string_view type) {
     const std::size_t slash = type.find('/');
-    if (slash == 0 || slash == std::string_view::npos || slash + 1 == type.size()) return false;
-    if (type.find('/', slash + 1) != std::string_view::npos) return false;
-    return std::all_of(type.begin(), type.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               std::string_view("!#$&^_.+-/").find(c) != std::string_view::npos;
-    });
+    return slash != std::string_view::npos && isTypeName(type.substr(0, slash)) &&
+           isTypeName(type.substr(slash + 1));
 }
 
 // The first line that one `xdg-mime query ...` printed; empty when it failed.
@@ -46,7 +58,7 @@ Answer ask(const std::string& xdgMime, std::string_view question, std::string_vi
         std::chrono::floor<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return {true, true, {}};
     const Command command{xdgMime, {"xdg-mime", "query", std::string(question), std::string(subject)}, {}};
-    const CommandOutput output = RunForOutput(command, left);
+    const CommandOutput output = RunForOutput(command, left, maxAnswer);
     if (!output.start.started()) return {false, false, {}};
     if (output.timedOut) return {true, true, {}};
     if (output.exitStatus != 0) return {};
@@ -77,8 +89,9 @@ DocumentAssociation FindAssociation(std::string_view document, std::chrono::mill
         return found;
     }
     // Parameters such as "; charset=us-ascii" are not part of the type.
-    found.mimeType = std::string(firstLine(std::string_view(type.line).substr(0, type.line.find(';'))));
-    if (!isMediaType(found.mimeType)) return found;
+    const std::string_view mimeType = TrimBlanks(std::string_view(type.line).substr(0, type.line.find(';')));
+    if (!isMediaType(mimeType)) return found;
+    found.mimeType = mimeType;
 
     const Answer application = ask(*xdgMime, "default", found.mimeType, deadline);
     if (!application.started || application.timedOut) {

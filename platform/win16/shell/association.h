@@ -18,13 +18,16 @@ enum class Association {
 
 struct DocumentAssociation {
     Association result = Association::None;
-    std::string mimeType;    // "text/plain"
+    std::string mimeType;    // "text/plain"; empty unless xdg-mime answered with a well-formed type
     std::string application; // the desktop file id, "org.gnome.TextEditor.desktop"
 };
 
 // The association of the document at the absolute UTF-8 path `document`, by the environment's
 // XDG_* folders and desktop. The two questions to xdg-mime (its type, then the type's default
-// application) share `limit`: the call takes no longer, whatever the answers take.
+// application) share `limit`: the call takes no longer, whatever the answers take, the ending of a
+// helper that ran out of time included. Only the first line of each answer counts, and only when
+// it is short (a few hundred bytes); a type that is not "type/subtype" of the characters media
+// types are named with is a type that cannot be told.
 DocumentAssociation FindAssociation(std::string_view document,
                                     std::chrono::milliseconds limit = std::chrono::seconds(1));
 

@@ -2,6 +2,8 @@
 #include "shell/icon_theme.h"
 #include "kernel/application_name.h"
 
+#include "kernel/plain_name.h"
+#include "shell/blanks.h"
 #include "shell/icon_theme_index.h"
 
 #include <algorithm>
@@ -26,7 +28,7 @@ std::vector<std::string> splitList(std::string_view s, char separator) {
     std::vector<std::string> items;
     while (!s.empty()) {
         const std::size_t cut = s.find(separator);
-        const std::string_view item = TrimIndexBlanks(s.substr(0, cut));
+        const std::string_view item = TrimBlanks(s.substr(0, cut));
         if (!item.empty()) items.emplace_back(item);
         if (cut == std::string_view::npos) break;
         s.remove_prefix(cut + 1);
@@ -164,9 +166,9 @@ private:
             if (theme.folders[i].matches(size_))
                 if (std::optional<std::string> found = fileIn(i)) return found;
         std::optional<std::string> closest;
-        long closestDistance = 0;
+        long long closestDistance = 0;
         for (std::size_t i = 0; i < theme.folders.size(); ++i) {
-            const long distance = theme.folders[i].distance(size_);
+            const long long distance = theme.folders[i].distance(size_);
             if (closest && distance >= closestDistance) continue;
             if (std::optional<std::string> found = fileIn(i)) {
                 closest = std::move(found);

@@ -1,6 +1,10 @@
 // SHELL: the index.theme files of icon themes, parsed once and kept.
 #include "shell/icon_theme_index.h"
 
+#include "kernel/plain_name.h"
+#include "shell/blanks.h"
+
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -13,6 +17,15 @@ namespace {
 constexpr std::size_t maxCachedIndexes = 32;
 
 constexpr std::string_view themeGroup = "Icon Theme";
+
+// No icon is drawn at more pixels or scales than these; an index's numbers are held to them so that
+// the sums and products of the size rules stay far from the ends of any integer type.
+constexpr int maxSizeNumber = 1 << 16;
+constexpr int maxScale = 64;
+
+int sizeNumber(const KeyFile& index, std::string_view subdir, std::string_view key, int fallback) {
+    return std::clamp(index.integer(subdir, key).value_or(fallback), -maxSizeNumber, maxSizeNumber);
+}
 
 // A theme's size folder: relative, and every step of it a plain name.
 bool isSafeSubdir(std::string_view subdir) {
@@ -31,8 +44,7 @@ std::vector<std::string> indexList(const KeyFile& index, std::string_view key, s
     std::vector<std::string> items;
     for (const std::string& item : index.list(themeGroup, key, ',')) {
         if (items.size() == most) break;
-        if (const std::string_view trimmed = TrimIndexBlanks(item); !trimmed.empty())
-            items.emplace_back(trimmed);
+        if (const std::string_view trimmed = TrimBlanks(item); !trimmed.empty()) items.emplace_back(trimmed);
     }
     return items;
 }
@@ -54,20 +66,6 @@ IndexCache& Cache() {
 
 } // namespace
 
-std::string_view TrimIndexBlanks(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool IsPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
-}
-
 bool ThemeFolder::matches(int wanted) const {
     if (scale != 1) return false;
     switch (rule) {
@@ -76,20 +74,22 @@ bool ThemeFolder::matches(int wanted) const {
     case SizeRule::Scaled:
         return minSize <= wanted && wanted <= maxSize;
     case SizeRule::Threshold:
-        return size - threshold <= wanted && wanted <= size + threshold;
+        return static_cast<long long>(size) - threshold <= wanted &&
+               wanted <= static_cast<long long>(size) + threshold;
     }
     return false;
 }
 
-long ThemeFolder::distance(int wanted) const {
-    long low = long{size} * scale;
-    long high = low;
+long long ThemeFolder::distance(int wanted) const {
+    using Wide = long long;
+    Wide low = Wide{size} * scale;
+    Wide high = low;
     if (rule == SizeRule::Scaled) {
-        low = long{minSize} * scale;
-        high = long{maxSize} * scale;
+        low = Wide{minSize} * scale;
+        high = Wide{maxSize} * scale;
     } else if (rule == SizeRule::Threshold) {
-        low = long{size - threshold} * scale;
-        high = long{size + threshold} * scale;
+        low = (Wide{size} - threshold) * scale;
+        high = (Wide{size} + threshold) * scale;
     }
     if (wanted < low) return low - wanted;
     if (wanted > high) return wanted - high;
@@ -104,11 +104,13 @@ ThemeIndex ParseThemeIndex(const KeyFile& index) {
         if (!index.hasGroup(subdir) || !isSafeSubdir(subdir)) continue;
         const std::optional<int> size = index.integer(subdir, "Size");
         if (!size || *size <= 0) continue;
-        ThemeFolder folder{.subdir = subdir, .size = *size};
-        folder.minSize = index.integer(subdir, "MinSize").value_or(*size);
-        folder.maxSize = index.integer(subdir, "MaxSize").value_or(*size);
-        folder.threshold = index.integer(subdir, "Threshold").value_or(2);
-        folder.scale = index.integer(subdir, "Scale").value_or(1);
+        ThemeFolder folder{.subdir = subdir, .size = std::min(*size, maxSizeNumber)};
+        folder.minSize = sizeNumber(index, subdir, "MinSize", folder.size);
+        folder.maxSize = sizeNumber(index, subdir, "MaxSize", folder.size);
+        folder.threshold = sizeNumber(index, subdir, "Threshold", 2);
+        const int scale = index.integer(subdir, "Scale").value_or(1);
+        if (scale <= 0) continue;
+        folder.scale = std::min(scale, maxScale);
         const std::optional<std::string_view> type = index.value(subdir, "Type");
         if (type == "Fixed")
             folder.rule = SizeRule::Fixed;

@@ -16,12 +16,6 @@ namespace win16 {
 constexpr std::size_t maxThemeFolders = 2048;
 constexpr std::size_t maxThemeParents = 32;
 
-// `s` without the blanks (spaces, tabs, carriage returns) at either end.
-std::string_view TrimIndexBlanks(std::string_view s);
-
-// A single file or folder name: no way to climb out of the folder it is looked for in.
-bool IsPlainName(std::string_view name);
-
 enum class SizeRule { Fixed, Scaled, Threshold };
 
 // One size folder of a theme, as its index.theme describes it.
@@ -37,7 +31,7 @@ struct ThemeFolder {
     // Whether the folder's icons are meant for `wanted` pixels.
     bool matches(int wanted) const;
     // How far the folder's sizes lie from `wanted` pixels; 0 when it matches.
-    long distance(int wanted) const;
+    long long distance(int wanted) const;
 };
 
 struct ThemeIndex {
@@ -45,8 +39,9 @@ struct ThemeIndex {
     std::vector<std::string> parents;
 };
 
-// The size folders that are safe to look in (relative, without "..") and have a positive Size, and
-// the parents listed; both cut at the limits above.
+// The size folders that are safe to look in (relative, without "..") and have a positive Size and
+// Scale, and the parents listed; both cut at the limits above. Sizes and thresholds are held within
+// ±65536 and scales to 64, far beyond any icon.
 ThemeIndex ParseThemeIndex(const KeyFile& index);
 
 // What tells one version of an index file from another.

@@ -3,6 +3,7 @@
 
 #include "kernel/codepage.h"
 #include "kernel/unique_fd.h"
+#include "shell/blanks.h"
 
 #include <algorithm>
 #include <array>
@@ -17,22 +18,6 @@ namespace win16 {
 namespace {
 
 constexpr std::size_t maxFileSize = 1 << 20;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimStart(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    return s;
-}
-
-std::string_view trimEnd(std::string_view s) {
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 bool isKeyChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
@@ -137,8 +122,7 @@ std::optional<KeyFile> KeyFile::parse(std::string_view text) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        line = trimEnd(trimStart(line));
+        line = TrimBlanks(line);
         if (line.empty() || line.front() == '#') continue;
         if (line.front() == '[') {
             // Keys under a broken or repeated header belong to no group.
@@ -152,9 +136,9 @@ std::optional<KeyFile> KeyFile::parse(std::string_view text) {
         }
         const std::size_t equals = line.find('=');
         if (current == nullptr || equals == std::string_view::npos) continue;
-        const std::string_view key = trimEnd(line.substr(0, equals));
+        const std::string_view key = TrimBlanks(line.substr(0, equals));
         if (!isKey(key)) continue;
-        current->try_emplace(std::string(key), trimStart(line.substr(equals + 1)));
+        current->try_emplace(std::string(key), TrimBlanks(line.substr(equals + 1)));
     }
     return file;
 }

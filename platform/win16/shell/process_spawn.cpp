@@ -24,6 +24,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Kept back from the wait for a command, for ending it: the kill of its group and the collection of
+// the command take a few milliseconds, more on a loaded machine.
+constexpr std::chrono::milliseconds endingReserve{50};
+
 // A close-on-exec pipe whose ends are both above the standard descriptors, so that setting up the
 // child's 0, 1 and 2 can never overwrite one of them.
 struct Pipe {
@@ -139,6 +143,19 @@ bool hasEnded(pid_t pid) {
            info.si_pid == pid;
 }
 
+// Waits until `pid` has ended (its descriptor `ending` polls readable then, when there is one) or
+// `deadline` has come; true when it has ended.
+bool waitForEnd(pid_t pid, int ending, Clock::time_point deadline) {
+    while (!hasEnded(pid)) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fd{ending, POLLIN, 0};
+        const long long slice = ending >= 0 ? left.count() : std::min<long long>(left.count(), 1);
+        if (poll(&fd, 1, static_cast<int>(slice)) < 0 && errno != EINTR) return hasEnded(pid);
+    }
+    return true;
+}
+
 enum class Read { Data, Nothing, End };
 
 // Reads from `fd` into `text`, keeping at most `maxBytes`. An error counts as the end.
@@ -165,6 +182,8 @@ SpawnResult SpawnDetached(const Command& command) {
 CommandOutput RunForOutput(const Command& command, std::chrono::milliseconds limit, std::size_t maxBytes) {
     CommandOutput result;
     const auto deadline = Clock::now() + limit;
+    // The command has until here; what is left of `limit` then is for ending it.
+    const auto answerBy = deadline - std::min<std::chrono::milliseconds>(limit / 10, endingReserve);
     std::optional<Pipe> output = makePipe();
     if (!output) {
         result.start = {SpawnStep::Setup, errno};
@@ -180,7 +199,7 @@ CommandOutput RunForOutput(const Command& command, std::chrono::milliseconds lim
     bool outputOpen = true;
     bool ended = false;
     while (!ended) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(answerBy - Clock::now());
         if (left.count() <= 0) {
             result.timedOut = true;
             break;
@@ -197,15 +216,21 @@ CommandOutput RunForOutput(const Command& command, std::chrono::milliseconds lim
     if (ended && outputOpen) {
         fcntl(output->read.Get(), F_SETFL, O_NONBLOCK);
         Read got = Read::Data;
-        while (got == Read::Data && Clock::now() < deadline)
+        while (got == Read::Data && Clock::now() < answerBy)
             got = readSome(output->read.Get(), result.text, maxBytes);
         outputOpen = got != Read::End;
     }
     // The group is the command's while it is unreaped: its pid cannot be reused before that.
     if (!ended || outputOpen) kill(-pid, SIGKILL);
     if (!ended) kill(pid, SIGKILL); // in case it left the group
+    // A process killed in an uninterruptible wait (a hung network file system) ends only when that
+    // wait does; the reaper collects it then, and the call does not wait for it.
+    if (!ended && !waitForEnd(pid, ending.Get(), deadline)) {
+        AdoptChild(pid);
+        return result;
+    }
     int status = 0;
-    reap(pid, &status);
+    reap(pid, &status); // it has ended: this does not wait
     if (ended && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     return result;
 }

@@ -42,9 +42,11 @@ struct CommandOutput {
 };
 
 // Runs the command in a process group of its own, with standard input from /dev/null and standard
-// error discarded, and returns within `limit` whatever it does: once it has exited (what it
-// started and left holding its output is ended then), or when the limit runs out, which ends the
-// whole group. The command is always reaped before the call returns.
+// error discarded, and returns within `limit` whatever it does, its ending included: once it has
+// exited (what it started and left holding its output is ended then), or when the limit runs out,
+// which ends the whole group (the last tenth of the limit, at most 50 ms, is kept for that). The
+// command is reaped before the call returns; one that has not gone by the limit even though killed
+// (stuck in the kernel) is left to child_reaper.h, never to stay a zombie.
 CommandOutput RunForOutput(const Command& command, std::chrono::milliseconds limit,
                            std::size_t maxBytes = 65536);
 

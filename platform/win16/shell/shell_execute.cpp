@@ -20,6 +20,10 @@ namespace {
 // Windows returns the started program's instance handle, which is always above 32.
 constexpr UINT kStarted = 33;
 
+// A document's start stays within the bar's second: the association's questions have most of it,
+// the rest is for finding the file and starting xdg-open.
+constexpr std::chrono::milliseconds kAssociationBudget{900};
+
 // Nothing when the launch started, else why not.
 using Outcome = std::optional<Refusal>;
 
@@ -66,7 +70,7 @@ Outcome openDocument(const std::string& path, const Request& request) {
     const std::optional<std::string> xdgOpen = FindProgram("xdg-open", request.searchPath, "/");
     if (!xdgOpen)
         return refused(SE_ERR_NOASSOC, "it is a document, and xdg-open is not installed to open it");
-    const DocumentAssociation found = FindAssociation(path);
+    const DocumentAssociation found = FindAssociation(path, kAssociationBudget);
     // A check that ran out of time proves nothing: xdg-open gets its chance.
     if (found.result == Association::NoTool)
         return refused(SE_ERR_NOASSOC, "it is a document, and xdg-mime is not installed to find its program");
@@ -100,8 +104,7 @@ Outcome startDesktopEntry(const std::string& path, Request request) {
     if (request.folder.empty() && !entry->path.empty()) {
         request.folder = AbsolutePath(entry->path, request.currentFolder);
         if (!isFolder(request.folder))
-            return refused(SE_ERR_PNF,
-                           "the folder of its Path key, " + notAFolder(request.folder));
+            return refused(SE_ERR_PNF, "the folder of its Path key, " + notAFolder(request.folder));
     }
     const std::string& base = request.folder.empty() ? request.currentFolder : request.folder;
     if (!entry->tryExec.empty()) {
@@ -168,8 +171,7 @@ Launch execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR director
     if (!folder->empty()) {
         request.folder = AbsolutePath(*folder, request.currentFolder);
         if (!isFolder(request.folder))
-            return {refused(SE_ERR_PNF, "the working folder " + notAFolder(request.folder)),
-                    *name};
+            return {refused(SE_ERR_PNF, "the working folder " + notAFolder(request.folder)), *name};
     }
     const std::optional<std::string> path =
         FindFile(*name, request.folder, request.searchPath, request.currentFolder);

@@ -1,0 +1,606 @@
+// The hostile inputs, each through the platform call the bar makes with it, against the bar's goals:
+// no call over 1 s on its thread, no process over 256 MB. Every case runs in a fresh process of its
+// own (this program again, with --case), so that its peak resident memory (wait4) is its own; the
+// inputs are made beforehand, by the parent. Where a case makes several calls, the slowest counts.
+//
+//   hostile_figures [--quick] [--check] [--only NAME] [--keep]
+//     --quick   inputs a tenth of their size or less, for CI (a minute at most)
+//     --check   exit 1 when a case misses a goal (else 0 whenever every case ran)
+//     --only    the cases whose name holds NAME
+//     --keep    leave the inputs' folder in place
+#include "win16.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr double goalSeconds = 1.0;
+constexpr double goalMegabytes = 256.0;
+// A case that runs longer than this is killed and reported as such.
+constexpr auto caseTimeLimit = 180s;
+
+// What a case's process measured: its slowest call, and how many it made.
+struct Measured {
+    Clock::duration slowest{};
+    int calls = 0;
+    std::string note; // what the calls returned, in a few words
+};
+
+// Times `call`, keeping the slowest of the calls so far.
+template <typename Call> auto Timed(Measured& m, Call call) {
+    const auto begin = Clock::now();
+    auto result = call();
+    m.slowest = std::max(m.slowest, Clock::now() - begin);
+    ++m.calls;
+    return result;
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteScript(const fs::path& path, std::string_view text) {
+    WriteFile(path, text);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+
+// ---- settings files ----
+
+std::string ReadSetting(const fs::path& file, const char* section, const char* key) {
+    char buffer[256];
+    win16::GetPrivateProfileString(section, key, "(default)", buffer, sizeof buffer, file.c_str());
+    return buffer;
+}
+
+bool WriteSetting(const fs::path& file, const char* section, const char* key, const char* value) {
+    return win16::WritePrivateProfileString(section, key, value, file.c_str()) == win16::TRUE;
+}
+
+// One section "many" of `keys` keys, lines ended by `end`.
+std::string KeysText(int keys, std::string_view end) {
+    std::string text = "[many]" + std::string(end);
+    char line[32];
+    for (int n = 0; n < keys; ++n) {
+        const int length = std::snprintf(line, sizeof line, "k%06d=v", n);
+        text.append(line, static_cast<std::size_t>(length)).append(end);
+    }
+    return text;
+}
+
+// About `bytes` of sections of 1 000 keys of 40-byte values, LF lines, [last] at the end.
+void WriteBigSettings(const fs::path& path, std::size_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    const std::string value(40, 'v');
+    std::size_t written = 0;
+    char line[96];
+    for (long n = 0; written < bytes; ++n) {
+        if (n % 1000 == 0) {
+            const int length = std::snprintf(line, sizeof line, "[s%ld]\n", n / 1000);
+            out.write(line, length);
+            written += static_cast<std::size_t>(length);
+        }
+        const int length = std::snprintf(line, sizeof line, "k%ld=%s\n", n % 1000, value.c_str());
+        out.write(line, length);
+        written += static_cast<std::size_t>(length);
+    }
+    out << "[last]\nkey=found\n";
+}
+
+void WriteSections(const fs::path& path, int sections) {
+    std::ofstream out(path, std::ios::binary);
+    char line[64];
+    for (int n = 0; n < sections; ++n)
+        out.write(line, std::snprintf(line, sizeof line, "[s%d]\nk=v\n", n));
+    out << "[last]\nkey=found\n";
+}
+
+// ---- icons ----
+
+// An SVG of `size` bytes, most of them a comment of blanks, gzip-compressed as one member.
+std::string CompressedDrawing(std::size_t size) {
+    const std::string head = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                             "<rect width='10' height='10' fill='#ff0000'/><!--";
+    const std::string tail = "--></svg>";
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    std::string out;
+    std::array<char, 1 << 16> chunk{};
+    const std::string blanks(1 << 20, ' ');
+    const auto feed = [&](std::string_view text, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        stream.avail_in = static_cast<uInt>(text.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+            stream.avail_out = static_cast<uInt>(chunk.size());
+            deflate(&stream, flush);
+            out.append(chunk.data(), chunk.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    for (std::size_t left = size - head.size() - tail.size(); left > 0;) {
+        const std::size_t now = std::min(left, blanks.size());
+        feed(std::string_view(blanks).substr(0, now), Z_NO_FLUSH);
+        left -= now;
+    }
+    feed(tail, Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string ManyPaths(int paths) {
+    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>\n";
+    char line[96];
+    for (int n = 0; n < paths; ++n)
+        svg.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line,
+                                                                "<path d='M%d %dh1v1h-1z' fill='#%06x'/>\n",
+                                                                n % 48, n / 48 % 48, n % 0xFFFFFF)));
+    return svg + "</svg>\n";
+}
+
+// Theme "Hostile" in the two base folders of `root`, each index listing `folders` size folders that
+// all exist, with 16 parents that each inherit all the others and Hostile again.
+void MakeHostileThemes(const fs::path& root, int folders) {
+    constexpr int parents = 16;
+    std::string inherits;
+    for (int p = 0; p < parents; ++p)
+        inherits += "Parent" + std::to_string(p) + ",";
+    std::string directories;
+    std::string groups;
+    for (int f = 0; f < folders; ++f) {
+        const std::string name = "s" + std::to_string(f);
+        directories += (f == 0 ? "" : ",") + name;
+        groups += "[" + name + "]\nSize=" + std::to_string(16 + f % 64) + "\nType=Fixed\n";
+    }
+    const std::string index =
+        "[Icon Theme]\nInherits=" + inherits + "Hostile\nDirectories=" + directories + "\n" + groups;
+    for (const char* base : {"home/.local/share/icons", "data/icons"})
+        for (int p = -1; p < parents; ++p) {
+            const fs::path theme = root / base / (p < 0 ? "Hostile" : "Parent" + std::to_string(p));
+            WriteFile(theme / "index.theme", index);
+            for (int f = 0; f < folders; ++f)
+                fs::create_directory(theme / ("s" + std::to_string(f)));
+        }
+    WriteFile(root / "entry.desktop", "[Desktop Entry]\nType=Application\nExec=true\nIcon=missing-icon\n");
+}
+
+// The desktop's folders under `root`, as the icon and application look-ups read them.
+void UseDesktopUnder(const fs::path& root) {
+    setenv("HOME", (root / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "home/.local/share").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (root / "data").c_str(), 1);
+    setenv("ZARVO_ICON_THEME", "Hostile", 1);
+}
+
+std::string Extract(Measured& m, const fs::path& file) {
+    const win16::HICON icon =
+        Timed(m, [&] { return win16::ExtractIcon(win16::HINSTANCE{1}, file.c_str(), 0); });
+    const auto handle = static_cast<unsigned>(icon);
+    if (handle > 1) win16::DestroyIcon(icon);
+    return handle > 1 ? "an icon" : handle == 1 ? "not an icon file" : "no icon";
+}
+
+// ---- documents ----
+
+// A document, an xdg-open that does nothing, and an xdg-mime whose answers `answers` gives (shell
+// commands for "filetype" and "default").
+void MakeHelper(const fs::path& root, std::string_view filetype, std::string_view application) {
+    WriteFile(root / "notes.txt", "some notes\n");
+    WriteScript(root / "bin/xdg-open", "#!/bin/sh\nexit 0\n");
+    WriteScript(root / "bin/xdg-mime", "#!/bin/sh\ncase $2 in\nfiletype) " + std::string(filetype) +
+                                           " ;;\ndefault) " + std::string(application) + " ;;\nesac\n");
+}
+
+std::string OpenDocument(Measured& m, const fs::path& root) {
+    setenv("PATH", ((root / "bin").string() + ":/usr/bin:/bin").c_str(), 1);
+    // The journal's line of a refused start, kept to be measured.
+    const fs::path journal = root / "journal";
+    const int file = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    dup2(file, STDERR_FILENO);
+    ::close(file);
+    const auto code = static_cast<unsigned>(Timed(m, [&] {
+        return win16::ShellExecute(win16::HWND{}, nullptr, (root / "notes.txt").c_str(), "", "",
+                                   win16::SW_SHOW);
+    }));
+    return "returned " + std::to_string(code) + ", journal " + std::to_string(fs::file_size(journal)) +
+           " bytes";
+}
+
+// ---- the cases ----
+
+struct Case {
+    const char* name;
+    const char* what;
+    const char* quickWhat; // what --quick makes of it, when it makes it smaller
+    std::function<void(const fs::path& root, bool quick)> make;
+    std::function<Measured(const fs::path& root)> run;
+};
+
+int Scaled(bool quick, int full) {
+    return quick ? full / 10 : full;
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    cases.push_back({"cr-only-read", "CR-only settings file, 100 000 keys: a read",
+                     "CR-only settings file, 10 000 keys: a read",
+                     [](const fs::path& root, bool quick) {
+                         WriteFile(root / "cr.ini", KeysText(Scaled(quick, 100'000), "\r"));
+                     },
+                     [](const fs::path& root) {
+                         Measured m;
+                         m.note = Timed(m, [&] { return ReadSetting(root / "cr.ini", "many", "k000001"); });
+                         return m;
+                     }});
+    cases.push_back({"cr-only-write", "CR-only settings file, 100 000 keys: a write",
+                     "CR-only settings file, 10 000 keys: a write",
+                     [](const fs::path& root, bool quick) {
+                         WriteFile(root / "cr.ini", KeysText(Scaled(quick, 100'000), "\r"));
+                     },
+                     [](const fs::path& root) {
+                         Measured m;
+                         m.note =
+                             Timed(m, [&] { return WriteSetting(root / "cr.ini", "many", "k000001", "w"); })
+                                 ? "written"
+                                 : "refused";
+                         return m;
+                     }});
+    cases.push_back({"big-file-read", "200 MB settings file: a read", "20 MB settings file: a read",
+                     [](const fs::path& root, bool quick) {
+                         WriteBigSettings(root / "big.ini", (quick ? 20u : 200u) << 20);
+                     },
+                     [](const fs::path& root) {
+                         Measured m;
+                         m.note = Timed(m, [&] { return ReadSetting(root / "big.ini", "last", "key"); });
+                         return m;
+                     }});
+    cases.push_back({"big-file-write", "200 MB settings file: a write", "20 MB settings file: a write",
+                     [](const fs::path& root, bool quick) {
+                         WriteBigSettings(root / "big.ini", (quick ? 20u : 200u) << 20);
+                     },
+                     [](const fs::path& root) {
+                         Measured m;
+                         m.note = Timed(m, [&] { return WriteSetting(root / "big.ini", "last", "key", "w"); })
+                                      ? "written"
+                                      : "refused";
+                         return m;
+                     }});
+    cases.push_back({"keys-listed", "100 000 keys listed (a null key)", "10 000 keys listed (a null key)",
+                     [](const fs::path& root, bool quick) {
+                         WriteFile(root / "keys.ini", KeysText(Scaled(quick, 100'000), "\n"));
+                     },
+                     [](const fs::path& root) {
+                         Measured m;
+                         std::string buffer(100'000 * 10 + 16, '\0');
+                         const int copied = Timed(m, [&] {
+                             return win16::GetPrivateProfileString("many", nullptr, "", buffer.data(),
+                                                                   static_cast<int>(buffer.size()),
+                                                                   (root / "keys.ini").c_str());
+                         });
+                         m.note = std::to_string(copied) + " bytes";
+                         return m;
+                     }});
+    cases.push_back({"sections-read", "1 M sections: a read of the last",
+                     "100 000 sections: a read of the last",
+                     [](const fs::path& root, bool quick) {
+                         WriteSections(root / "sections.ini", Scaled(quick, 1'000'000));
+                     },
+                     [](const fs::path& root) {
+                         Measured m;
+                         m.note = Timed(m, [&] { return ReadSetting(root / "sections.ini", "last", "key"); });
+                         return m;
+                     }});
+    cases.push_back({"sections-write", "1 M sections: a write", "100 000 sections: a write",
+                     [](const fs::path& root, bool quick) {
+                         WriteSections(root / "sections.ini", Scaled(quick, 1'000'000));
+                     },
+                     [](const fs::path& root) {
+                         Measured m;
+                         m.note =
+                             Timed(m, [&] { return WriteSetting(root / "sections.ini", "last", "key", "w"); })
+                                 ? "written"
+                                 : "refused";
+                         return m;
+                     }});
+    cases.push_back({"lock-held", "settings lock held by another process: a write", nullptr,
+                     [](const fs::path& root, bool) { WriteFile(root / "locked.ini", "[a]\nk=v\n"); },
+                     [](const fs::path& root) {
+                         Measured m;
+                         m.note = Timed(m, [&] { return WriteSetting(root / "locked.ini", "a", "k", "w"); })
+                                      ? "written"
+                                      : "refused";
+                         return m;
+                     }});
+    cases.push_back({"crowded-folder", "twenty writes beside 300 000 files (the slowest)",
+                     "twenty writes beside 30 000 files (the slowest)",
+                     [](const fs::path& root, bool quick) {
+                         fs::create_directories(root / "crowd");
+                         const int files = Scaled(quick, 300'000);
+                         for (int n = 0; n < files; ++n) {
+                             const std::string name = (root / "crowd" / ("f" + std::to_string(n))).string();
+                             const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+                             if (fd >= 0) ::close(fd);
+                         }
+                         WriteFile(root / "crowd/settings.ini", "[CONFIG]\nONTOP=0\n");
+                     },
+                     [](const fs::path& root) {
+                         Measured m;
+                         int written = 0;
+                         for (int n = 0; n < 20; ++n) {
+                             const std::string key = "k" + std::to_string(n);
+                             written += Timed(m, [&] {
+                                 return WriteSetting(root / "crowd/settings.ini", "CONFIG", key.c_str(), "1");
+                             });
+                         }
+                         m.note = std::to_string(written) + " written";
+                         return m;
+                     }});
+    cases.push_back({"svg-paths", "SVG icon of 300 000 tiny paths, named by a desktop entry",
+                     "SVG icon of 30 000 tiny paths, named by a desktop entry",
+                     [](const fs::path& root, bool quick) {
+                         WriteFile(root / "paths.svg", ManyPaths(Scaled(quick, 300'000)));
+                         WriteFile(root / "paths.desktop",
+                                   "[Desktop Entry]\nType=Application\nExec=true\nIcon=" +
+                                       (root / "paths.svg").string() + "\n");
+                     },
+                     [](const fs::path& root) {
+                         Measured m;
+                         m.note = Extract(m, root / "paths.desktop");
+                         return m;
+                     }});
+    cases.push_back(
+        {"svgz-bomb", "SVGZ icon that inflates to 2 GiB, named by a desktop entry",
+         "SVGZ icon that inflates to 256 MiB, named by a desktop entry",
+         [](const fs::path& root, bool quick) {
+             WriteFile(root / "bomb.svgz", CompressedDrawing(std::size_t{quick ? 256u : 2048u} << 20));
+             WriteFile(root / "bomb.desktop", "[Desktop Entry]\nType=Application\nExec=true\nIcon=" +
+                                                  (root / "bomb.svgz").string() + "\n");
+         },
+         [](const fs::path& root) {
+             Measured m;
+             m.note = Extract(m, root / "bomb.desktop");
+             return m;
+         }});
+    cases.push_back({"theme-loops", "icon theme of 17 themes inheriting each other, 4096 folders each",
+                     "icon theme of 17 themes inheriting each other, 256 folders each",
+                     [](const fs::path& root, bool quick) { MakeHostileThemes(root, quick ? 256 : 4096); },
+                     [](const fs::path& root) {
+                         UseDesktopUnder(root);
+                         Measured m;
+                         m.note = Extract(m, root / "entry.desktop");
+                         return m;
+                     }});
+    cases.push_back({"folder-self-links", "applications folders with 40 links back to themselves", nullptr,
+                     [](const fs::path& root, bool) {
+                         const fs::path apps = root / "data/applications";
+                         for (int i = 0; i < 50; ++i)
+                             WriteFile(apps / ("app" + std::to_string(i) + ".desktop"),
+                                       "[Desktop Entry]\nType=Application\nExec=/usr/bin/true\nIcon=app\n");
+                         for (int i = 0; i < 20; ++i) {
+                             fs::create_directory_symlink(".", apps / ("self" + std::to_string(i)));
+                             fs::create_directories(apps / ("sub" + std::to_string(i)));
+                             fs::create_directory_symlink("..", apps / ("sub" + std::to_string(i)) / "up");
+                         }
+                         fs::create_directories(root / "home/.local/share");
+                         fs::copy_file("/usr/bin/true", root / "program");
+                     },
+                     [](const fs::path& root) {
+                         UseDesktopUnder(root);
+                         Measured m;
+                         m.note = Extract(m, root / "program");
+                         return m;
+                     }});
+    cases.push_back({"helper-lingering", "document, xdg-mime that sleeps 30 s", nullptr,
+                     [](const fs::path& root, bool) { MakeHelper(root, "sleep 30", "sleep 30"); },
+                     [](const fs::path& root) {
+                         Measured m;
+                         m.note = OpenDocument(m, root);
+                         return m;
+                     }});
+    cases.push_back({"helper-slow", "document, xdg-mime that answers each question in 0.9 s", nullptr,
+                     [](const fs::path& root, bool) {
+                         MakeHelper(root, "sleep 0.9; echo text/plain", "sleep 0.9; echo viewer.desktop");
+                     },
+                     [](const fs::path& root) {
+                         Measured m;
+                         m.note = OpenDocument(m, root);
+                         return m;
+                     }});
+    cases.push_back({"helper-megabyte", "document, xdg-mime that answers a megabyte", nullptr,
+                     [](const fs::path& root, bool) {
+                         MakeHelper(root, "head -c 1048576 /dev/zero | tr '\\0' a", "echo viewer.desktop");
+                     },
+                     [](const fs::path& root) {
+                         Measured m;
+                         m.note = OpenDocument(m, root);
+                         return m;
+                     }});
+    return cases;
+}
+
+// ---- the parent ----
+
+// Holds the settings lock of `file` as another running copy would, while the object lives.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& file)
+        : fd_(::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+        if (fd_ >= 0) flock(fd_, LOCK_EX);
+    }
+    ~HeldLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    int fd_;
+};
+
+struct Outcome {
+    bool ran = false;
+    double seconds = 0;
+    double megabytes = 0;
+    int calls = 0;
+    std::string note;
+};
+
+// Runs the case in a process of its own and reads back its figures and its peak memory.
+Outcome RunCase(const char* self, const Case& c, const fs::path& root) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        // What the platform writes to its journal (refused starts) is not the table's.
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        dup2(quiet, STDERR_FILENO);
+        execl(self, self, "--case", c.name, root.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    const auto killAt = Clock::now() + caseTimeLimit;
+    bool killed = false;
+    for (;;) {
+        pollfd fd{out[0], POLLIN, 0};
+        if (poll(&fd, 1, 1000) > 0) {
+            char buffer[512];
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        } else if (!killed && Clock::now() > killAt) {
+            kill(pid, SIGKILL);
+            killed = true;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    Outcome outcome;
+    outcome.megabytes = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    long long nanoseconds = 0;
+    char note[256] = "";
+    if (!killed && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+        std::sscanf(text.c_str(), "%lld %d %255[^\n]", &nanoseconds, &outcome.calls, note) >= 2) {
+        outcome.ran = true;
+        outcome.seconds = static_cast<double>(nanoseconds) / 1e9;
+        outcome.note = note;
+    } else {
+        outcome.note = killed                ? "killed after " + std::to_string(caseTimeLimit.count()) + " s"
+                       : WIFSIGNALED(status) ? std::string("ended by signal ") + strsignal(WTERMSIG(status))
+                                             : "exit status " + std::to_string(WEXITSTATUS(status));
+    }
+    return outcome;
+}
+
+int CaseMain(std::string_view name, const fs::path& root) {
+    for (const Case& c : Cases()) {
+        if (c.name != name) continue;
+        const Measured m = c.run(root);
+        std::printf(
+            "%lld %d %s\n",
+            static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(m.slowest).count()),
+            m.calls, m.note.empty() ? "-" : m.note.c_str());
+        return 0;
+    }
+    return 2;
+}
+
+std::string Shortened(std::string text, std::size_t most) {
+    if (text.size() > most) text = text.substr(0, most - 3) + "...";
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // As at the program's start: the platform's switches and store are named after the program.
+    win16::SetApplicationName("zarvo");
+    if (argc == 4 && std::string_view(argv[1]) == "--case") return CaseMain(argv[2], argv[3]);
+
+    bool quick = false, check = false, keep = false;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--quick")
+            quick = true;
+        else if (arg == "--check")
+            check = true;
+        else if (arg == "--keep")
+            keep = true;
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: %s [--quick] [--check] [--only NAME] [--keep]\n", argv[0]);
+            return 2;
+        }
+    }
+    std::string pattern = (fs::temp_directory_path() / "zarvo-hostile-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path folder = pattern;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+
+    std::printf("%s inputs; goals: %.0f s per call, %.0f MB peak resident\n\n", quick ? "quick" : "full",
+                goalSeconds, goalMegabytes);
+    std::printf("%-18s %-64s %10s %9s  %-5s %s\n", "case", "input", "time", "peak", "goals", "outcome");
+    int missed = 0, failed = 0;
+    for (const Case& c : Cases()) {
+        if (!only.empty() && std::string_view(c.name).find(only) == std::string_view::npos) continue;
+        const fs::path root = folder / c.name;
+        fs::create_directories(root);
+        c.make(root, quick);
+        std::optional<HeldLock> lock;
+        if (std::string_view(c.name) == "lock-held") lock.emplace(root / "locked.ini");
+        const Outcome o = RunCase(self.c_str(), c, root);
+        lock.reset();
+        std::error_code ignored;
+        if (!keep) fs::remove_all(root, ignored);
+        const bool pass = o.ran && o.seconds < goalSeconds && o.megabytes < goalMegabytes;
+        missed += o.ran && !pass;
+        failed += !o.ran;
+        char time[32];
+        std::snprintf(time, sizeof time, o.ran ? "%.1f ms" : "-", o.seconds * 1000);
+        std::printf("%-18s %-64s %10s %6.1f MB  %-5s %s%s\n", c.name,
+                    quick && c.quickWhat ? c.quickWhat : c.what, time, o.megabytes, pass ? "pass" : "FAIL",
+                    Shortened(o.note, 44).c_str(),
+                    o.calls > 1 ? (" (" + std::to_string(o.calls) + " calls)").c_str() : "");
+        std::fflush(stdout);
+    }
+    std::error_code ignored;
+    if (!keep) fs::remove_all(folder, ignored);
+    std::printf("\n%d case(s) missed a goal, %d did not run\n", missed, failed);
+    if (failed > 0) return 1;
+    return check && missed > 0 ? 1 : 0;
+}
