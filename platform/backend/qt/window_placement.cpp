@@ -83,7 +83,14 @@ void WindowPlacement::askWindowManager() {
 }
 
 QPoint WindowPlacement::clientNow() const {
-    return X11ClientOrigin(window_).value_or(window_.geometry().topLeft());
+    const std::optional<QPoint> native = X11ClientOrigin(window_);
+    const QScreen* screen = window_.screen();
+    if (!native || screen == nullptr) return window_.geometry().topLeft();
+    // The server counts device pixels; Qt's own pixels are those divided by the screen's ratio,
+    // from the screen's corner, which both count alike.
+    const QPoint origin = screen->geometry().topLeft();
+    const QPointF logical = QPointF(*native - origin) / screen->devicePixelRatio();
+    return origin + logical.toPoint();
 }
 
 void WindowPlacement::Moved() {
