@@ -49,7 +49,8 @@ TEST_F(GeneralSettings, AStoredPlaceSlotEditorAndLinksAreBackAfterARestart) {
 
     // The caption into view, and the bar dragged by it, as a hand moves a window.
     FromMenu(MenuItem::TitleBar);
-    ASSERT_TRUE(BarProgram::IsAt(bar_->WaitAt(*session_, barWindow_, 0, 26), 0, 26));
+    ASSERT_NO_FATAL_FAILURE(WaitForBarNear(0, 26));
+    ASSERT_FALSE(HasFailure());
     session_->Drag(90, 10, 390, 210);
     WindowGeometry moved, before;
     ASSERT_TRUE(testing_support::WaitFor([&] {
