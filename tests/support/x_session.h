@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace qt_testing {
@@ -111,6 +113,8 @@ public:
         if (!ready_) problem_ = WindowManagerName() + " did not come up on " + display_;
     }
 
+    // Where the programs that the session bus starts read their settings (xfconfd's channels).
+    std::filesystem::path BusConfigFolder() const { return busHome_.path() / "config"; }
     WindowManager Manager() const { return manager_; }
     std::string WindowManagerName() const { return manager_ == WindowManager::Openbox ? "openbox" : "xfwm4"; }
     // The programs that a session of this window manager needs.
@@ -152,9 +156,19 @@ public:
     // The first visible window whose whole name is `name`, once there is one; empty after `timeout`.
     std::string WaitForWindow(const std::string& name,
                               std::chrono::milliseconds timeout = std::chrono::seconds(15)) const {
-        const Output found = Run(
-            {"xdotool", "search", "--sync", "--all", "--onlyvisible", "--name", "^" + name + "$"}, timeout);
-        return found.out.substr(0, found.out.find('\n'));
+        // xdotool gives up at once when a window goes away while it looks at it (a file manager's
+        // drag icon after a drop): it is asked again until the time is up.
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        std::string window;
+        while (window.empty() && std::chrono::steady_clock::now() < deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            const Output found = Run(
+                {"xdotool", "search", "--sync", "--all", "--onlyvisible", "--name", "^" + name + "$"}, left);
+            window = found.out.substr(0, found.out.find('\n'));
+            if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return window;
     }
 
     bool IsVisible(const std::string& window) const {
@@ -212,10 +226,16 @@ private:
     // bus is found through.
     bool startBus() {
         Pipe address;
-        bus_ =
-            std::make_unique<ChildProcess>(std::vector<std::string>{*FindProgram("dbus-daemon"), "--session",
-                                                                    "--nofork", "--print-address=3"},
-                                           Environment(), -1, -1, address.write.Get());
+        // The services that the bus starts (xfconfd, which keeps Xfce's and Thunar's settings) live
+        // in a home of the session's own, never the user's.
+        std::filesystem::create_directories(BusConfigFolder());
+        bus_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{*FindProgram("dbus-daemon"), "--session", "--nofork",
+                                     "--print-address=3"},
+            Environment({"HOME=" + busHome_.path().string(), "XDG_CONFIG_HOME=" + BusConfigFolder().string(),
+                         "XDG_DATA_HOME=" + (busHome_.path() / "data").string(),
+                         "XDG_CACHE_HOME=" + (busHome_.path() / "cache").string()}),
+            -1, -1, address.write.Get());
         address.write.Reset();
         busAddress_ = ReadLine(address.read.Get(), std::chrono::seconds(10));
         if (busAddress_.empty()) problem_ = "dbus-daemon named no address";
@@ -261,6 +281,7 @@ private:
     WindowManager manager_;
     std::string display_;
     std::string busAddress_;
+    testing_support::TempDir busHome_;
     bool ready_ = false;
     std::string problem_;
     std::unique_ptr<ChildProcess> xserver_; // declared first, so it stops last
