@@ -1,4 +1,5 @@
-# Sourced by the scripts that show the bar on an X server of their own (Xvfb with openbox):
+# Sourced by the scripts that show the bar on an X server of their own (Xvfb with openbox, or with
+# xfwm4 and a session bus of its own when ZARVO_WINDOW_MANAGER=xfwm4):
 #   source tools/x_session.sh; trap 'x_session_stop; ...' EXIT; x_session_start "$work"
 # x_session_start exports DISPLAY; what a script starts in the background and adds to x_session_pids
 # is stopped by x_session_stop too, the last started first.
@@ -22,6 +23,20 @@ x_session_start() {
     x_session_pids+=($!)
     wait_for test -s "$scratch/display" || return 1
     export DISPLAY=":$(head -n1 "$scratch/display")"
+    if [ "${ZARVO_WINDOW_MANAGER:-openbox}" = xfwm4 ]; then
+        # xfwm4 keeps its settings through the session bus; the bus's services get a home of their own.
+        mkdir -p "$scratch/bus-home"
+        HOME="$scratch/bus-home" XDG_CONFIG_HOME="$scratch/bus-home/config" \
+            dbus-daemon --session --nofork --print-address=3 3>"$scratch/bus" >/dev/null 2>&1 &
+        x_session_pids+=($!)
+        wait_for test -s "$scratch/bus" || return 1
+        export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$scratch/bus")"
+        xfwm4 --compositor=off >/dev/null 2>&1 &
+        x_session_pids+=($!)
+        # It names itself on the root window once it manages the screen.
+        wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+        return
+    fi
     # openbox names itself on the root window before it handles map requests; a window mapped in
     # between can stay unmapped for good. Its --startup command runs once it has started for real.
     openbox --startup "xprop -root -format ZARVO_WINDOW_MANAGER_READY 8s -set ZARVO_WINDOW_MANAGER_READY 1" >/dev/null 2>&1 &

@@ -14,11 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace desktop_testing {
@@ -68,7 +71,9 @@ inline constexpr Control EntryCancel{100, 144, 77, 27};
 class DesktopTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"})
+        std::vector<std::string> tools = XSession::Tools(qt_testing::WindowManagerOfEnvironment());
+        tools.insert(tools.end(), {"xdotool", "xwininfo", "xprop", "import"});
+        for (const std::string& tool : tools)
             if (!qt_testing::FindProgram(tool)) GTEST_SKIP() << tool << " is not installed";
         ASSERT_TRUE(std::filesystem::exists(qt_testing::ZarvowinExecutable()));
         root_ = std::filesystem::canonical(folder_.path());
@@ -105,13 +110,85 @@ protected:
     }
     void StartBar() { StartBarAt(0, 0); }
 
+    // Whether the window manager puts a frame where it is asked, also partly off the screen (openbox
+    // does). Others keep frames on the screen (xfwm4): where a test's place depends on that rule, it
+    // checks the bar's own promise instead, that it is where it says it is.
+    bool FramesGoWhereAsked() const { return session_->Manager() == qt_testing::WindowManager::Openbox; }
+
+    // Waits until the bar's client area is at `x`, `y`, or, under a window manager that keeps frames
+    // on the screen, until it has come to rest within that manager's frame of there; then the bar
+    // must say where it is. The place it came to.
+    WindowGeometry WaitForBarNear(int x, int y) const {
+        if (FramesGoWhereAsked()) {
+            const WindowGeometry at = bar_->WaitAt(*session_, barWindow_, x, y, Scale());
+            EXPECT_TRUE(BarProgram::IsAt(at, x, y, Scale())) << at.report;
+            return at;
+        }
+        // At rest: in one place for longer than the bar's own while after a placement, in which it
+        // may ask once more (300 ms twice).
+        // Near: xfwm4 keeps a frame on the monitors that it knows of, which need not be the test's
+        // RandR monitors, and moves a bar across their edge by up to its own width.
+        WindowGeometry at, before;
+        const int slack = 200 * Scale();
+        const bool rests = testing_support::WaitFor([&] {
+            before = at;
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            at = session_->Geometry(barWindow_);
+            return std::abs(at.x - x) <= slack && std::abs(at.y - y) <= slack && at.x == before.x &&
+                   at.y == before.y;
+        });
+        EXPECT_TRUE(rests) << "asked for " << x << ", " << y << "\n" << at.report;
+        ExpectBarSaysWhereItIs(at);
+        return at;
+    }
+    // The bar's promise: its settings menu opens at (Left + 10, Top + 40) of the bar's pixels, which
+    // is 7 right of and 14 below the corner of the client area where the bar really is, right-aligned.
+    void ExpectBarSaysWhereItIs(const WindowGeometry& bar) const {
+        const int s = Scale();
+        // The settings button off the screen's left edge is pressed by Enter, the bar having the keyboard.
+        if (bar.x + 18 * s < 0) {
+            session_->Run({"xdotool", "windowactivate", "--sync", barWindow_});
+            session_->Keys({"Return"});
+        } else {
+            ClickBarButton(0);
+        }
+        const WindowGeometry menu = WaitForMenu();
+        if (menu.window.empty()) return;
+        EXPECT_EQ(menu.y, bar.y + 14 * s) << "the menu by the place the bar says\n"
+                                          << bar.report << menu.report;
+        const qt_testing::Monitor& screen = session_->Primary();
+        const int right = bar.x + 7 * s;
+        if (right - menu.width >= screen.x && right <= screen.x + screen.width) {
+            EXPECT_EQ(menu.x, right - menu.width) << bar.report << menu.report;
+        }
+        session_->Keys({"Escape"});
+        EXPECT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(menu.window); }));
+    }
+
     // Ends the bar and starts it again, expecting it at `x`, `y`.
     void RestartBarAt(int x, int y) {
+        ASSERT_NO_FATAL_FAILURE(StopBar());
+        StartBarAt(x, y);
+    }
+    // Starts the bar (again, if it runs) at a place that may depend on the window manager's rules:
+    // the corner exactly, else as WaitForBarNear.
+    void StartBarNear(int x, int y) {
+        if (!barWindow_.empty()) {
+            ASSERT_NO_FATAL_FAILURE(StopBar());
+        }
+        if (FramesGoWhereAsked() || (x == 0 && y == 0)) return StartBarAt(x, y);
+        std::vector<std::string> environment = BarEnvironment();
+        environment.push_back("ZARVO_RECORD=" + Record().string());
+        ASSERT_TRUE(bar_->Start(*session_, environment));
+        barWindow_ = bar_->Window(*session_);
+        ASSERT_FALSE(barWindow_.empty()) << "the bar's window did not come up\n" << bar_->Said();
+        WaitForBarNear(x, y);
+    }
+    void StopBar() {
         bar_->Stop();
         // The server drops the ended bar's window on its own time; the new one is not to be mixed up
         // with it.
         ASSERT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(barWindow_); }));
-        StartBarAt(x, y);
     }
 
     // The window called `name` once it shows, with its client area `size` (the bar's pixels).

@@ -1,5 +1,5 @@
 // A desktop test that drops a file from a real file manager onto the bar: a text file with a space
-// and characters beyond ASCII in its name, in a folder of its own shown by pcmanfm.
+// and characters beyond ASCII in its name, in a folder of its own shown by pcmanfm (or Thunar).
 #pragma once
 
 #include "desktop_fixture.h"
@@ -22,13 +22,15 @@ protected:
         testing_support::WriteBytes(File(), "memo\n");
     }
 
-    // pcmanfm showing the file's folder, placed clear of the bar and of the dialogs (device pixels).
-    void OpenFileManager(ScreenPoint at) {
-        files_ =
-            std::make_unique<FileManager>(*session_, Source(), bar_->ConfigFolder(), bar_->UserEnvironment());
-        ASSERT_TRUE(files_->WaitPlaced(at)) << "pcmanfm did not come up at its place";
+    // A file manager showing the file's folder, placed clear of the bar and of the dialogs (device pixels).
+    void OpenFileManager(ScreenPoint at, FileManagerKind kind = FileManagerKind::Pcmanfm) {
+        const char* name = FileManager::Program(kind);
+        if (!qt_testing::FindProgram(name)) GTEST_SKIP() << name << " is not installed";
+        files_ = std::make_unique<FileManager>(*session_, Source(), bar_->ConfigFolder(),
+                                               bar_->UserEnvironment(), kind);
+        ASSERT_TRUE(files_->WaitPlaced(at)) << name << " did not come up at its place";
         icon_ = files_->WaitForFirstIcon(Root() / "screen.png");
-        ASSERT_TRUE(icon_) << "no file icon in pcmanfm's window";
+        ASSERT_TRUE(icon_) << "no file icon in " << name << "'s window";
     }
     void OpenFileManager() { OpenFileManager({600, 420}); }
 

@@ -16,14 +16,21 @@ TEST_F(DropFromFileManager, TheFirstLinkStartsItsProgramWithTheDroppedFileInTheF
     testing_support::WriteBytes(bar_->SettingsFile(),
                                 "[.txt]\nTitle1=Recorder\nFile1=" + Helper().string() + "\n");
     ASSERT_NO_FATAL_FAILURE(StartBar());
-    ASSERT_NO_FATAL_FAILURE(OpenFileManager());
-
-    const WindowGeometry dialog = DropOnBar();
-    ASSERT_FALSE(HasFailure());
-    Click(dialog, LinkButton1);
-    // A name with a space and characters beyond ASCII reaches the program unchanged.
-    EXPECT_EQ(WaitForLaunch(), "argc=1\narg=" + File().string() + "\x1e\ncwd=" + Source().string() + "\n");
-    WaitHidden(dialog, "the dialog after the launch");
+    for (const FileManagerKind kind : {FileManagerKind::Pcmanfm, FileManagerKind::Thunar}) {
+        SCOPED_TRACE(FileManager::Program(kind));
+        ASSERT_NO_FATAL_FAILURE(OpenFileManager({600, 420}, kind));
+        const std::size_t before = Launches();
+        const WindowGeometry dialog = DropOnBar();
+        ASSERT_FALSE(HasFailure());
+        Click(dialog, LinkButton1);
+        // A name with a space and characters beyond ASCII reaches the program unchanged.
+        const std::vector<testing_support::Record> launches = WaitForLaunches(before + 1);
+        ASSERT_EQ(launches.size(), before + 1);
+        EXPECT_EQ(launches.back().args, std::vector<std::string>{File().string()});
+        EXPECT_EQ(launches.back().cwd, Source().string());
+        WaitHidden(dialog, "the dialog after the launch");
+        files_.reset();
+    }
 }
 
 class EveryButton : public DropTest {

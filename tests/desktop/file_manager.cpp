@@ -2,6 +2,8 @@
 
 #include "file_helpers.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -23,10 +25,27 @@ void writeConfiguration(const std::filesystem::path& configFolder) {
                                                           "always_show_tabs=0\n");
 }
 
-// The view's background is white; everything above it (menu bar, tool bar) is not.
+// Thunar's, in the channel that xfconfd (started by the session bus) reads when Thunar first asks.
+void writeThunarConfiguration(const std::filesystem::path& busConfigFolder) {
+    const std::filesystem::path channels = busConfigFolder / "xfce4" / "xfconf" / "xfce-perchannel-xml";
+    std::filesystem::create_directories(channels);
+    testing_support::WriteBytes(
+        channels / "thunar.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<channel name=\"thunar\" version=\"1.0\">\n"
+        "  <property name=\"last-side-pane\" type=\"string\" value=\"void\"/>\n"
+        "  <property name=\"last-view\" type=\"string\" value=\"ThunarIconView\"/>\n"
+        "  <property name=\"last-window-width\" type=\"int\" value=\"400\"/>\n"
+        "  <property name=\"last-window-height\" type=\"int\" value=\"300\"/>\n"
+        "  <property name=\"last-statusbar-visible\" type=\"bool\" value=\"false\"/>\n"
+        "</channel>\n");
+}
+
+// The view's background is white; everything above it (menu bar, tool bar: light grey in GTK 3's
+// theme, 246, 245, 244) is not.
 bool isBackground(const QImage& screen, int x, int y) {
     const QColor c = screen.pixelColor(x, y);
-    return c.red() >= 0xf0 && c.green() >= 0xf0 && c.blue() >= 0xf0;
+    return c.red() >= 0xfc && c.green() >= 0xfc && c.blue() >= 0xfc;
 }
 
 bool rowIsBackground(const QImage& screen, int y, int left, int right) {
@@ -39,7 +58,8 @@ bool rowIsBackground(const QImage& screen, int y, int left, int right) {
 // still being painted shows other shapes, and finds none.
 std::optional<ScreenPoint> findFirstIcon(const QImage& screen, const qt_testing::WindowGeometry& client) {
     if (screen.isNull()) return std::nullopt;
-    const int left = client.x + 4, right = client.x + client.width - 30; // clear of the scroll bar
+    // Clear of the scroll bar, and of the screen's edge: a window may be wider than asked.
+    const int left = client.x + 4, right = std::min(client.x + client.width, screen.width()) - 30;
     const int bottom = client.y + client.height;
     // The view's top: the first run of blank rows (a single one is a bar's light edge).
     int y = client.y;
@@ -66,18 +86,23 @@ std::string number(int value) {
 } // namespace
 
 FileManager::FileManager(const qt_testing::XSession& session, const std::filesystem::path& folder,
-                         const std::filesystem::path& configFolder, std::vector<std::string> environment)
-    : session_(session), title_(folder.filename().string()) {
-    writeConfiguration(configFolder);
+                         const std::filesystem::path& configFolder, std::vector<std::string> environment,
+                         FileManagerKind kind)
+    : session_(session), kind_(kind),
+      // Each names its window after the folder it shows.
+      title_(folder.filename().string() + (kind == FileManagerKind::Thunar ? " - Thunar" : "")) {
+    if (kind == FileManagerKind::Pcmanfm)
+        writeConfiguration(configFolder);
+    else
+        writeThunarConfiguration(session.BusConfigFolder());
     // No accessibility bus to look for in a bare session.
     environment.push_back("NO_AT_BRIDGE=1");
     process_ = std::make_unique<qt_testing::ChildProcess>(
-        std::vector<std::string>{*qt_testing::FindProgram("pcmanfm"), folder.string()},
+        std::vector<std::string>{*qt_testing::FindProgram(Program(kind)), folder.string()},
         session.Environment(std::move(environment)));
 }
 
 std::optional<qt_testing::WindowGeometry> FileManager::WaitPlaced(ScreenPoint at) {
-    // pcmanfm names its window after the folder it shows.
     window_ = session_.WaitForWindow(title_);
     if (window_.empty()) return std::nullopt;
     session_.Run({"xdotool", "windowmove", "--sync", window_, number(at.x), number(at.y)});
@@ -88,6 +113,9 @@ std::optional<qt_testing::WindowGeometry> FileManager::WaitPlaced(ScreenPoint at
                client_.width >= 400 && client_.height >= 300;
     });
     if (!placed) return std::nullopt;
+    // The drag starts in the active window, as a hand's does after it has looked there: a press
+    // that only activates Thunar's window can be taken for a click rather than a drag's start.
+    session_.Run({"xdotool", "windowactivate", "--sync", window_});
     return client_;
 }
 

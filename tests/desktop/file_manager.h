@@ -1,6 +1,6 @@
-// pcmanfm showing one folder in a window of known size, moved to a known place, with a fresh
-// configuration of its own: icon view and no side pane, so the folder's first file sits at the top
-// left of the view. Stopped with the object.
+// A file manager (pcmanfm or Thunar) showing one folder in a window moved to a known place, with a
+// fresh configuration of its own: icon view and no side pane, so the folder's first file sits at the
+// top left of the view. Stopped with the object.
 #pragma once
 
 #include "child_process.h"
@@ -18,11 +18,17 @@ struct ScreenPoint {
     int x = 0, y = 0;
 };
 
+enum class FileManagerKind { Pcmanfm, Thunar };
+
 class FileManager {
 public:
     // `configFolder` is the session user's XDG_CONFIG_HOME, `environment` the user's environment.
     FileManager(const qt_testing::XSession& session, const std::filesystem::path& folder,
-                const std::filesystem::path& configFolder, std::vector<std::string> environment);
+                const std::filesystem::path& configFolder, std::vector<std::string> environment,
+                FileManagerKind kind = FileManagerKind::Pcmanfm);
+    static const char* Program(FileManagerKind kind) {
+        return kind == FileManagerKind::Pcmanfm ? "pcmanfm" : "thunar";
+    }
 
     // Waits until the window shows the folder at its place; the window's client area.
     std::optional<qt_testing::WindowGeometry> WaitPlaced(ScreenPoint at);
@@ -36,6 +42,7 @@ public:
 
 private:
     const qt_testing::XSession& session_;
+    FileManagerKind kind_;
     std::string title_;
     std::string window_;
     qt_testing::WindowGeometry client_;

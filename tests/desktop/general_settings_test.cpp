@@ -1,6 +1,7 @@
-// The general settings of the real bar: stay-on-top switched off and on again, with drops from
-// pcmanfm still reaching the bar after each switch; the bar's place stored after a drag by its
-// caption; and a restart that finds the place, a launcher slot, the editor and the links back.
+// The general settings of the real bar: stay-on-top switched off and on again (in both window
+// manager protocols), with drops from pcmanfm still reaching the bar after each switch; the bar's
+// place stored after a drag by its caption; and a restart that finds the place, a launcher slot, the
+// editor and the links back.
 #include "drop_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@ namespace {
 using GeneralSettings = DropTest;
 
 TEST_F(GeneralSettings, StayOnTopSwitchesOffAndOnAndTheBarStillTakesDrops) {
+    // The root window announces the older layer protocol too, as icewm does, which keeps a window in
+    // the layer it was mapped in whatever _NET_WM_STATE says.
+    session_->Run({"xprop", "-root", "-f", "_WIN_PROTOCOLS", "32a", "-set", "_WIN_PROTOCOLS", "_WIN_LAYER"});
     ASSERT_NO_FATAL_FAILURE(StartBar());
     ASSERT_TRUE(IsOnTop());
     ASSERT_NO_FATAL_FAILURE(OpenFileManager());
@@ -24,6 +28,11 @@ TEST_F(GeneralSettings, StayOnTopSwitchesOffAndOnAndTheBarStillTakesDrops) {
         EXPECT_TRUE(WaitForSetting("CONFIG", "ONTOP", onTop ? "1" : "0")) << SettingsText();
         EXPECT_TRUE(testing_support::WaitFor([&] { return IsOnTop() == onTop; }))
             << session_->Property(barWindow_, "_NET_WM_STATE");
+        // Layer 6 is on top, 4 normal.
+        const std::string layer = onTop ? "= 6" : "= 4";
+        EXPECT_TRUE(testing_support::WaitFor([&] {
+            return session_->Property(barWindow_, "_WIN_LAYER").find(layer) != std::string::npos;
+        })) << session_->Property(barWindow_, "_WIN_LAYER");
         // The same window, in its place.
         EXPECT_TRUE(BarProgram::InCorner(session_->Geometry(barWindow_)));
 
@@ -49,7 +58,8 @@ TEST_F(GeneralSettings, AStoredPlaceSlotEditorAndLinksAreBackAfterARestart) {
 
     // The caption into view, and the bar dragged by it, as a hand moves a window.
     FromMenu(MenuItem::TitleBar);
-    ASSERT_TRUE(BarProgram::IsAt(bar_->WaitAt(*session_, barWindow_, 0, 26), 0, 26));
+    ASSERT_NO_FATAL_FAILURE(WaitForBarNear(0, 26));
+    ASSERT_FALSE(HasFailure());
     session_->Drag(90, 10, 390, 210);
     WindowGeometry moved, before;
     ASSERT_TRUE(testing_support::WaitFor([&] {

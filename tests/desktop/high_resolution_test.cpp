@@ -99,7 +99,8 @@ TEST_P(HighResolution, WindowsAreTwiceTheSizeAndClicksDropsAndPlacesKeepTheBarsP
     // The caption into view (Left -3, Top 0: the client area 26 of the bar's pixels down), a drag
     // by it, and the place stored in the bar's pixels.
     FromMenu(MenuItem::TitleBar);
-    ASSERT_TRUE(BarProgram::IsAt(bar_->WaitAt(*session_, barWindow_, 0, 52, 2), 0, 52, 2));
+    WaitForBarNear(0, 52);
+    ASSERT_FALSE(HasFailure());
     session_->Drag(180, 40, 480, 240);
     WindowGeometry moved, before;
     ASSERT_TRUE(testing_support::WaitFor([&] {

@@ -20,10 +20,8 @@ protected:
     void StartWith(const PlaceCase& c) {
         SCOPED_TRACE(c.stored);
         testing_support::WriteBytes(bar_->SettingsFile(), c.stored);
-        if (barWindow_.empty())
-            StartBarAt(c.x, c.y);
-        else
-            RestartBarAt(c.x, c.y);
+        // A frame partly off the screen is where a window manager's rules may differ.
+        StartBarNear(c.x, c.y);
         EXPECT_EQ(SettingsText(), c.stored) << "the start changed the settings file";
     }
 };

@@ -46,9 +46,10 @@ TEST_F(SettingsMenu, OpensBelowTheBarsCornerByButtonAndByKeyboardAndShowsTheVers
 TEST_F(SettingsMenu, TheTitleBarCommandBringsTheCaptionIntoViewAndBack) {
     ASSERT_NO_FATAL_FAILURE(StartBar());
     FromMenu(MenuItem::TitleBar);
-    // Left -3, Top 0: the client area 26 pixels down, under a caption that the window manager draws.
-    WindowGeometry at = bar_->WaitAt(*session_, barWindow_, 0, 26);
-    ASSERT_TRUE(BarProgram::IsAt(at, 0, 26)) << at.report;
+    // Left -3, Top 0: the client area 26 pixels down, under a caption that the window manager draws
+    // (a taller one may push it further down).
+    WindowGeometry at = WaitForBarNear(0, 26);
+    ASSERT_FALSE(HasFailure());
     EXPECT_NE(session_->Property(barWindow_, "_NET_FRAME_EXTENTS").find("= "), std::string::npos);
 
     FromMenu(MenuItem::TitleBar);

@@ -10,6 +10,7 @@
 #include "stdctrls.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
@@ -128,6 +129,31 @@ TEST_F(QtControls, AGlyphChangedAfterShowingIsShownAtOnce) {
     const QImage after = widget(*button)->grab().toImage();
     EXPECT_EQ(after.pixelColor(2, 2), QColor(Qt::red));
     EXPECT_NE(before.pixelColor(2, 2), QColor(Qt::red));
+}
+
+// What a screen reader reads for a button: Qt's accessible name of its widget.
+TEST_F(QtControls, AButtonIsNamedByItsCaptionElseByItsHintAndTheNameFollowsBoth) {
+    auto* pictureOnly = Add<TBitBtn>(10, 10, 37, 37);
+    pictureOnly->SetHint("Settings");
+    auto* captioned = Add<TButton>(60, 10, 80, 25);
+    captioned->SetCaption("&Browse");
+    captioned->SetHint("Look for a file");
+    ShowForm();
+    auto name = [this](const TControl& control) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget(control));
+        return accessible == nullptr ? QString("(none)") : accessible->text(QAccessible::Name);
+    };
+    EXPECT_EQ(name(*pictureOnly), "Settings") << "a picture-only button by its hint";
+    EXPECT_EQ(name(*captioned), "Browse") << "a caption wins over the hint, without its mnemonic mark";
+
+    // A launcher slot: its number while unassigned, its title once a program is there.
+    pictureOnly->SetCaption("1");
+    EXPECT_EQ(name(*pictureOnly), "1");
+    pictureOnly->SetHint("Editor");
+    pictureOnly->SetCaption("");
+    EXPECT_EQ(name(*pictureOnly), "Editor");
+    pictureOnly->SetHint("Mail");
+    EXPECT_EQ(name(*pictureOnly), "Mail") << "the name follows the hint";
 }
 
 // ---- keys and clicks -------------------------------------------------------------------------------

@@ -19,7 +19,7 @@ using qt_testing::XSession;
 
 namespace {
 
-const char* const tools[] = {"Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import"};
+const char* const tools[] = {"Xvfb", "dbus-daemon", "openbox", "xdotool", "xwininfo", "xprop", "import"};
 
 using DesktopSession = qt_testing::QtProgramTest;
 
@@ -31,7 +31,7 @@ TEST_F(DesktopSession, TheBarComesUpInTheScreenCornerOnTopAndAltF4EndsIt) {
 
     testing_support::TempDir folder;
     qt_testing::BarProgram bar(folder.path());
-    XSession session;
+    XSession session({}, qt_testing::WindowManager::Openbox);
     ASSERT_TRUE(session.Ready()) << session.Problem();
     ASSERT_TRUE(bar.Start(session));
     const std::string window = bar.Window(session);

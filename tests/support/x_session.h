@@ -1,5 +1,7 @@
-// An X server and a window manager of the test's own (Xvfb and openbox, on a display that the server
-// picks), stopped with the object, and the few X tools that tests drive windows with.
+// An X server, a session bus and a window manager of the test's own (Xvfb, dbus-daemon, and openbox or
+// xfwm4, on a display that the server picks), stopped with the object, and the few X tools that tests
+// drive windows with. $ZARVO_WINDOW_MANAGER chooses the window manager: openbox (the default) or
+// xfwm4, which runs without its compositor.
 #pragma once
 
 #include "child_process.h"
@@ -7,8 +9,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace qt_testing {
@@ -32,11 +37,37 @@ struct ScreenLayout {
     int dpi = 0;
 };
 
+enum class WindowManager { Openbox, Xfwm4 };
+
+inline WindowManager WindowManagerOfEnvironment() {
+    const char* chosen = std::getenv("ZARVO_WINDOW_MANAGER");
+    return chosen != nullptr && std::string_view(chosen) == "xfwm4" ? WindowManager::Xfwm4
+                                                                    : WindowManager::Openbox;
+}
+
+// The first line that a program writes to `fd`, without its line end; empty after `timeout`.
+inline std::string ReadLine(int fd, std::chrono::milliseconds timeout) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (text.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd waiting{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&waiting, 1, static_cast<int>(left.count())) <= 0) return {};
+        char buffer[512];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) return {};
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text.substr(0, text.find('\n'));
+}
+
 class XSession {
     static constexpr const char* kReadyMark = "ZARVO_TEST_WINDOW_MANAGER_READY";
 
 public:
-    explicit XSession(ScreenLayout layout = {}) : layout_(std::move(layout)) {
+    explicit XSession(ScreenLayout layout = {}, WindowManager manager = WindowManagerOfEnvironment())
+        : layout_(std::move(layout)), manager_(manager) {
         int width = 0, height = 0;
         for (const Monitor& m : layout_.monitors)
             width = std::max(width, m.x + m.width), height = std::max(height, m.y + m.height);
@@ -57,19 +88,38 @@ public:
             return;
         }
         display_ = ":" + number.substr(0, number.find('\n'));
-        if (!describeScreen()) return;
-        // openbox names itself on the root window before it handles map requests: a window mapped
-        // in between can stay unmapped for good. The command given to --startup runs once openbox
-        // has started for real; it marks the root window.
-        windowManager_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{*FindProgram("openbox"), "--startup",
-                                     "xprop -root -format " + std::string(kReadyMark) + " 8s -set " +
-                                         kReadyMark + " 1"},
-            Environment());
-        ready_ = testing_support::WaitFor([this] {
-            return Run({"xprop", "-root", kReadyMark}).out.find(" = ") != std::string::npos;
-        });
-        if (!ready_) problem_ = "openbox did not come up on " + display_;
+        if (!describeScreen() || !startBus()) return;
+        if (manager_ == WindowManager::Openbox) {
+            // openbox names itself on the root window before it handles map requests: a window
+            // mapped in between can stay unmapped for good. The command given to --startup runs once
+            // openbox has started for real; it marks the root window.
+            windowManager_ = std::make_unique<ChildProcess>(
+                std::vector<std::string>{*FindProgram("openbox"), "--startup",
+                                         "xprop -root -format " + std::string(kReadyMark) + " 8s -set " +
+                                             kReadyMark + " 1"},
+                Environment());
+            ready_ = testing_support::WaitFor([this] {
+                return Run({"xprop", "-root", kReadyMark}).out.find(" = ") != std::string::npos;
+            });
+        } else {
+            // xfwm4 names itself (_NET_SUPPORTING_WM_CHECK) once it manages the screen.
+            windowManager_ = std::make_unique<ChildProcess>(
+                std::vector<std::string>{*FindProgram("xfwm4"), "--compositor=off"}, Environment());
+            ready_ = testing_support::WaitFor([this] {
+                return Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+                       std::string::npos;
+            });
+        }
+        if (!ready_) problem_ = WindowManagerName() + " did not come up on " + display_;
+    }
+
+    // Where the programs that the session bus starts read their settings (xfconfd's channels).
+    std::filesystem::path BusConfigFolder() const { return busHome_.path() / "config"; }
+    WindowManager Manager() const { return manager_; }
+    std::string WindowManagerName() const { return manager_ == WindowManager::Openbox ? "openbox" : "xfwm4"; }
+    // The programs that a session of this window manager needs.
+    static std::vector<std::string> Tools(WindowManager manager) {
+        return {"Xvfb", "dbus-daemon", manager == WindowManager::Openbox ? "openbox" : "xfwm4"};
     }
 
     const ScreenLayout& Layout() const { return layout_; }
@@ -79,8 +129,8 @@ public:
     bool Ready() const { return ready_; }
     // Whether the server and the window manager still run, for a test that failed to say.
     std::string State() {
-        return std::string("Xvfb ") + (xserver_ && xserver_->Running() ? "runs" : "ended") + ", openbox " +
-               (windowManager_ && windowManager_->Running() ? "runs" : "ended");
+        return std::string("Xvfb ") + (xserver_ && xserver_->Running() ? "runs" : "ended") + ", " +
+               WindowManagerName() + " " + (windowManager_ && windowManager_->Running() ? "runs" : "ended");
     }
     // What went wrong when the session is not ready.
     const std::string& Problem() const { return problem_; }
@@ -88,6 +138,7 @@ public:
 
     std::vector<std::string> Environment(std::vector<std::string> more = {}) const {
         more.push_back("DISPLAY=" + display_);
+        if (!busAddress_.empty()) more.push_back("DBUS_SESSION_BUS_ADDRESS=" + busAddress_);
         more.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
         // A sanitizer build's programs keep the test's sanitizer settings (suppressions and the like).
         for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
@@ -105,9 +156,19 @@ public:
     // The first visible window whose whole name is `name`, once there is one; empty after `timeout`.
     std::string WaitForWindow(const std::string& name,
                               std::chrono::milliseconds timeout = std::chrono::seconds(15)) const {
-        const Output found = Run(
-            {"xdotool", "search", "--sync", "--all", "--onlyvisible", "--name", "^" + name + "$"}, timeout);
-        return found.out.substr(0, found.out.find('\n'));
+        // xdotool gives up at once when a window goes away while it looks at it (a file manager's
+        // drag icon after a drop): it is asked again until the time is up.
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        std::string window;
+        while (window.empty() && std::chrono::steady_clock::now() < deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            const Output found = Run(
+                {"xdotool", "search", "--sync", "--all", "--onlyvisible", "--name", "^" + name + "$"}, left);
+            window = found.out.substr(0, found.out.find('\n'));
+            if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return window;
     }
 
     bool IsVisible(const std::string& window) const {
@@ -161,6 +222,26 @@ public:
     void Type(const std::string& text) const { Run({"xdotool", "type", "--delay", "20", "--", text}); }
 
 private:
+    // The session's own message bus, which xfwm4 and the file managers use and the accessibility
+    // bus is found through.
+    bool startBus() {
+        Pipe address;
+        // The services that the bus starts (xfconfd, which keeps Xfce's and Thunar's settings) live
+        // in a home of the session's own, never the user's.
+        std::filesystem::create_directories(BusConfigFolder());
+        bus_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{*FindProgram("dbus-daemon"), "--session", "--nofork",
+                                     "--print-address=3"},
+            Environment({"HOME=" + busHome_.path().string(), "XDG_CONFIG_HOME=" + BusConfigFolder().string(),
+                         "XDG_DATA_HOME=" + (busHome_.path() / "data").string(),
+                         "XDG_CACHE_HOME=" + (busHome_.path() / "cache").string()}),
+            -1, -1, address.write.Get());
+        address.write.Reset();
+        busAddress_ = ReadLine(address.read.Get(), std::chrono::seconds(10));
+        if (busAddress_.empty()) problem_ = "dbus-daemon named no address";
+        return !busAddress_.empty();
+    }
+
     // Monitors beyond the one that the framebuffer makes (RandR monitors), and the resolution.
     bool describeScreen() {
         if (layout_.monitors.size() > 1) {
@@ -197,10 +278,14 @@ private:
     }
 
     ScreenLayout layout_;
+    WindowManager manager_;
     std::string display_;
+    std::string busAddress_;
+    testing_support::TempDir busHome_;
     bool ready_ = false;
     std::string problem_;
     std::unique_ptr<ChildProcess> xserver_; // declared first, so it stops last
+    std::unique_ptr<ChildProcess> bus_;
     std::unique_ptr<ChildProcess> windowManager_;
 };
 

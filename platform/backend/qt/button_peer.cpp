@@ -28,6 +28,10 @@ void ButtonPeer::Mirror(Change what) {
     switch (what) {
     case Change::Caption:
         setText(ShownText(model_.Caption(), "a button's caption"));
+        mirrorAccessibleName();
+        break;
+    case Change::Hint:
+        mirrorAccessibleName();
         break;
     case Change::Glyph:
         if (auto* bitButton = dynamic_cast<TBitBtn*>(&model_)) glyph_ = GlyphPixmap(bitButton->Glyph());
@@ -40,6 +44,14 @@ void ButtonPeer::Mirror(Change what) {
         ControlPeer::Mirror(what);
         break;
     }
+}
+
+void ButtonPeer::mirrorAccessibleName() {
+    // A button with a caption is named by it (Qt's own name, mnemonics taken out); one that shows a
+    // picture only would be an unnamed "button" to a screen reader, so its hint names it.
+    QString name;
+    if (model_.Caption().empty()) name = ToQt(model_.Hint()).value_or(QString());
+    if (accessibleName() != name) setAccessibleName(name);
 }
 
 void ButtonPeer::mouseReleaseEvent(QMouseEvent* event) {

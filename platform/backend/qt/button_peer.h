@@ -22,6 +22,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The name that assistive technology reads: the caption, else the hint.
+    void mirrorAccessibleName();
     // The glyph to paint: the bitmap's, else the style's OK or Cancel picture for those kinds.
     QPixmap glyph() const;
 

@@ -96,6 +96,7 @@ void FormWindow::ShowModeless() {
     if (mapping) {
         // Placed before it is shown: the window manager never chooses where a form goes.
         placement_.Place();
+        placement_.PrepareMapping();
         show();
         placement_.AwaitWindowSystem();
     }

@@ -32,8 +32,9 @@ int screenTopAt(QPoint point) {
     return screen == nullptr ? 0 : screen->geometry().top();
 }
 
-void applyFlags(QWidget& window, Qt::WindowFlags flags) {
-    if (flags == window.windowFlags()) return;
+// True when the flags changed.
+bool applyFlags(QWidget& window, Qt::WindowFlags flags) {
+    if (flags == window.windowFlags()) return false;
     if (QWindow* native = window.windowHandle()) {
         // The native window takes the new flags as it is: no re-creation, no hiding and showing,
         // so the window keeps its place, its activation and whatever the desktop knows of it.
@@ -42,12 +43,13 @@ void applyFlags(QWidget& window, Qt::WindowFlags flags) {
     } else {
         window.setWindowFlags(flags);
     }
+    return true;
 }
 
 } // namespace
 
 WindowPlacement::WindowPlacement(QWidget& window, TForm& form, std::chrono::milliseconds settleTime)
-    : window_(window), form_(form) {
+    : window_(window), form_(form), watch_(window, [this] { Moved(); }) {
     settle_.setSingleShot(true);
     settle_.setInterval(settleTime);
     QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] { Settle(); });
@@ -55,7 +57,8 @@ WindowPlacement::WindowPlacement(QWidget& window, TForm& form, std::chrono::mill
 
 void WindowPlacement::Place() {
     const QRect client = ClientRectOf(form_);
-    applyFlags(window_, flagsFor(form_, CaptionOffScreen(form_.Top(), screenTopAt(client.topLeft()))));
+    if (applyFlags(window_, flagsFor(form_, CaptionOffScreen(form_.Top(), screenTopAt(client.topLeft())))))
+        askWindowManager();
     window_.setFixedSize(client.size());
     placed_ = client.topLeft();
     corrected_ = false;
@@ -65,9 +68,35 @@ void WindowPlacement::Place() {
     window_.setGeometry(client);
 }
 
+void WindowPlacement::PrepareMapping() {
+    window_.winId();
+    askWindowManager();
+}
+
+void WindowPlacement::askWindowManager() {
+    const Qt::WindowFlags flags = window_.windowFlags();
+    // Qt asks for resize handles on a window of a fixed size, and leaves the minimise and maximise
+    // buttons to the window manager's taste.
+    if (!flags.testFlag(Qt::FramelessWindowHint) && form_.BorderStyle() == TFormBorderStyle::bsDialog)
+        X11AskDialogFrame(window_);
+    X11SetLayer(window_, flags.testFlag(Qt::WindowStaysOnTopHint));
+}
+
+QPoint WindowPlacement::clientNow() const {
+    const std::optional<QPoint> native = X11ClientOrigin(window_);
+    const QScreen* screen = window_.screen();
+    if (!native || screen == nullptr) return window_.geometry().topLeft();
+    // The server counts device pixels; Qt's own pixels are those divided by the screen's ratio,
+    // from the screen's corner, which both count alike.
+    const QPoint origin = screen->geometry().topLeft();
+    const QPointF logical = QPointF(*native - origin) / screen->devicePixelRatio();
+    return origin + logical.toPoint();
+}
+
 void WindowPlacement::Moved() {
-    const QPoint at = window_.geometry().topLeft();
-    if (at == placed_ || settle_.isActive() || !window_.isVisible()) return;
+    if (settle_.isActive() || !window_.isVisible()) return;
+    const QPoint at = clientNow();
+    if (at == placed_) return;
     // The user dragged the window.
     placed_ = at;
     const QPoint origin = FormOriginFor(at);
@@ -75,7 +104,7 @@ void WindowPlacement::Moved() {
 }
 
 void WindowPlacement::Settle() {
-    const QPoint at = window_.geometry().topLeft();
+    const QPoint at = clientNow();
     if (!window_.isVisible() || at == placed_) return;
     if (!corrected_) {
         corrected_ = true;

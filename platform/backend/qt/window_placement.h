@@ -3,8 +3,12 @@
 // caption would sit above the screen. For a while after each placement, moves are the window system
 // following it: a window manager that shifted the window while taking it over (some shift a client
 // by their own frame) is asked once more, and one that still insists has the last word, and the form
-// learns where its window really is. A move after that while is the user's.
+// learns where its window really is. A move after that while is the user's. Where the window is
+// comes from the window system itself: Qt keeps the place it asked for as the widget's geometry
+// until it sees a move, and a window manager's answer may not look like one to Qt.
 #pragma once
+
+#include "x11_window.h"
 
 #include <QPoint>
 #include <QTimer>
@@ -28,6 +32,9 @@ public:
 
     // Puts the window where the form says, with the frame that its position allows.
     void Place();
+    // The window is about to be shown: its native window is made now, with the frame and layer
+    // that the window manager is to map it with.
+    void PrepareMapping();
     // The window came up: the window system is given its while again from now.
     void AwaitWindowSystem() { settle_.start(); }
     // The window moved (its moveEvent).
@@ -36,6 +43,11 @@ public:
     void Settle();
 
 private:
+    // Where the client area is on the screen now.
+    QPoint clientNow() const;
+    // The requests that Qt's flags do not make: the frame's buttons and the window's layer.
+    void askWindowManager();
+
     QWidget& window_;
     TForm& form_;
     // Where the client area was last put. Moves while `settle_` runs are the window system following
@@ -43,6 +55,7 @@ private:
     QPoint placed_;
     QTimer settle_;
     bool corrected_ = false;
+    X11ConfigureWatch watch_;
 };
 
 } // namespace vcl::qt

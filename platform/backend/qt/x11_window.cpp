@@ -1,0 +1,146 @@
+#include "x11_window.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace vcl::qt {
+
+namespace {
+
+struct ReplyFree {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <class T> using Reply = std::unique_ptr<T, ReplyFree>;
+
+// The server's connection and the window's id; null when the window has none on an X server.
+struct Native {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    explicit operator bool() const { return connection != nullptr && window != XCB_WINDOW_NONE; }
+};
+
+Native nativeOf(const QWidget& widget) {
+    const auto* x11 =
+        qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->connection() == nullptr) return {};
+    return {x11->connection(), static_cast<xcb_window_t>(widget.internalWinId())};
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_window_t rootOf(const Native& native) {
+    const Reply<xcb_get_geometry_reply_t> reply(xcb_get_geometry_reply(
+        native.connection, xcb_get_geometry(native.connection, native.window), nullptr));
+    return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+// Whether the root window lists `protocol` in its _WIN_PROTOCOLS.
+bool announced(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t protocol) {
+    const xcb_atom_t protocols = atom(connection, "_WIN_PROTOCOLS");
+    if (protocols == XCB_ATOM_NONE || protocol == XCB_ATOM_NONE) return false;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, protocols, XCB_ATOM_ATOM, 0, 64), nullptr));
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM) return false;
+    const auto* listed = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    for (int i = 0; i < count; ++i)
+        if (listed[i] == protocol) return true;
+    return false;
+}
+
+} // namespace
+
+std::optional<QPoint> X11ClientOrigin(const QWidget& window) {
+    const Native native = nativeOf(window);
+    if (!native) return std::nullopt;
+    const xcb_window_t root = rootOf(native);
+    if (root == XCB_WINDOW_NONE) return std::nullopt;
+    const Reply<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
+        native.connection, xcb_translate_coordinates(native.connection, native.window, root, 0, 0), nullptr));
+    if (!reply) return std::nullopt;
+    return QPoint(reply->dst_x, reply->dst_y);
+}
+
+void X11AskDialogFrame(const QWidget& window) {
+    const Native native = nativeOf(window);
+    if (!native) return;
+    const xcb_atom_t hints = atom(native.connection, "_MOTIF_WM_HINTS");
+    if (hints == XCB_ATOM_NONE) return;
+    // flags, functions, decorations, input mode, status (Xm/MwmUtil.h)
+    constexpr std::uint32_t functionsGiven = 1, decorationsGiven = 2;
+    constexpr std::uint32_t functionMove = 4, functionClose = 32;
+    constexpr std::uint32_t decorBorder = 2, decorTitle = 8, decorMenu = 16;
+    const std::array<std::uint32_t, 5> values{functionsGiven | decorationsGiven, functionMove | functionClose,
+                                              decorBorder | decorTitle | decorMenu, 0, 0};
+    xcb_change_property(native.connection, XCB_PROP_MODE_REPLACE, native.window, hints, hints, 32,
+                        static_cast<std::uint32_t>(values.size()), values.data());
+    xcb_flush(native.connection);
+}
+
+void X11SetLayer(const QWidget& window, bool onTop) {
+    const Native native = nativeOf(window);
+    if (!native) return;
+    const xcb_window_t root = rootOf(native);
+    const xcb_atom_t layer = atom(native.connection, "_WIN_LAYER");
+    if (root == XCB_WINDOW_NONE || !announced(native.connection, root, layer)) return;
+    const std::uint32_t value = onTop ? 6 : 4;
+    xcb_change_property(native.connection, XCB_PROP_MODE_REPLACE, native.window, layer, XCB_ATOM_CARDINAL, 32,
+                        1, &value);
+    if (window.isVisible()) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = native.window;
+        message.type = layer;
+        message.data.data32[0] = value;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(native.connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+    }
+    xcb_flush(native.connection);
+}
+
+X11ConfigureWatch::X11ConfigureWatch(const QWidget& window, std::function<void()> moved)
+    : window_(window), moved_(std::move(moved)) {
+    if (nativeOf(window).connection == nullptr) return;
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    installed_ = true;
+}
+
+X11ConfigureWatch::~X11ConfigureWatch() {
+    if (installed_ && QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11ConfigureWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    // The top bit marks an event that a client (the window manager) sent.
+    if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+    const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+    if (configure->window != static_cast<xcb_window_t>(window_.internalWinId())) return false;
+    // The window may be gone by the time the loop comes to it: the callback's owner guards that
+    // through the context object.
+    QTimer::singleShot(0, const_cast<QWidget*>(&window_), moved_);
+    return false;
+}
+
+} // namespace vcl::qt

@@ -1,0 +1,50 @@
+// What a top-level window asks of the X server and its window manager directly, where Qt's own
+// record or requests fall short. Each call does nothing (or answers nothing) off X11, or for a
+// window that has no native window yet.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QPoint>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace vcl::qt {
+
+// Where the window's client area is on the root window, as the server says now. Qt's geometry()
+// holds the last place Qt asked for: a window manager that answers a request with a place of its own
+// in a synthetic ConfigureNotify that Qt already had leaves Qt's record behind.
+std::optional<QPoint> X11ClientOrigin(const QWidget& window);
+
+// The window's frame, in the Motif hints that window managers read: a frame with a title and system
+// menu only, movable and closable, no resize handles, no minimise or maximise. Qt writes its own
+// hints whenever the window's flags change or its native window is made, so this follows those.
+void X11AskDialogFrame(const QWidget& window);
+
+// The layer of the older GNOME window manager protocol (_WIN_LAYER), for window managers that
+// announce it on the root window (_WIN_PROTOCOLS) and keep a window in the layer it was mapped in
+// whatever _NET_WM_STATE says: normal (4), or on top (6). A mapped window is moved by a message to
+// the root window; an unmapped one carries the property to its mapping.
+void X11SetLayer(const QWidget& window, bool onTop);
+
+// Calls `moved` (on the loop, after Qt has seen the event) for every ConfigureNotify of the window,
+// the window manager's synthetic ones included: its answer to a request can be a place that Qt
+// does not report as a move.
+class X11ConfigureWatch : public QAbstractNativeEventFilter {
+public:
+    X11ConfigureWatch(const QWidget& window, std::function<void()> moved);
+    ~X11ConfigureWatch() override;
+    X11ConfigureWatch(const X11ConfigureWatch&) = delete;
+    X11ConfigureWatch& operator=(const X11ConfigureWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    const QWidget& window_;
+    std::function<void()> moved_;
+    bool installed_ = false;
+};
+
+} // namespace vcl::qt
