@@ -1,8 +1,10 @@
 // A bare Qt window of the bar's size: the floor against which the bar's start-up time and memory
 // are measured. It waits to be closed.
-//   bare_qt_window [--button PROGRAM]
+//   bare_qt_window [--button PROGRAM | --buttons N]
 // With --button the window is one push button that starts PROGRAM with posix_spawn, the least a
-// Qt program can do for a click, to set the bar's click-to-child time beside it.
+// Qt program can do for a click, to set the bar's click-to-child time beside it. With --buttons the
+// window is a row of N push buttons labelled 1 to N, as the bar is a row of five buttons: the floor
+// for the bar's start, which draws text and buttons.
 // With $BENCH_EXEC_NS set (process_figures sets it to the moment before it starts the program, on
 // the steady clock), it prints where its start-up went, in ms since then, to standard error:
 //   phases: main=... application=... shown=... painted=...
@@ -11,14 +13,17 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <spawn.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -60,7 +65,14 @@ int main(int argc, char** argv) {
     window.setFixedSize(185, 36);
     window.move(0, 0);
     std::optional<QPushButton> button;
-    if (argc == 3 && std::strcmp(argv[1], "--button") == 0) {
+    std::vector<std::unique_ptr<QPushButton>> row;
+    if (argc == 3 && std::strcmp(argv[1], "--buttons") == 0) {
+        const int count = std::max(1, std::atoi(argv[2]));
+        for (int i = 0; i < count; ++i) {
+            row.push_back(std::make_unique<QPushButton>(QString::number(i + 1), &window));
+            row.back()->setGeometry(i * 185 / count, 0, 185 / count, 36);
+        }
+    } else if (argc == 3 && std::strcmp(argv[1], "--button") == 0) {
         std::signal(SIGCHLD, SIG_IGN); // no zombies, nothing to wait for
         char* program = argv[2];
         button.emplace("1", &window);

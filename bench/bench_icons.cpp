@@ -1,7 +1,8 @@
 // The icon look-ups that hostile or unlucky desktops make expensive: a compressed drawing that
 // inflates to 2 GiB from 2 MB on disk, named by a desktop entry; the largest plain drawing that is
-// still taken; the walk of an applications folder with 20 links to itself; and an icon name looked up
-// in a theme of 4096 size folders in every base folder, with 16 parents that all inherit each other.
+// still taken; drawings that cost by their elements (300 000 paths), and the costliest still taken; the walk
+// of an applications folder with 20 links to itself; and an icon name looked up in a theme of 4096 size
+// folders in every base folder, with 16 parents that all inherit each other.
 #include "shell/application_scan.h"
 #include "shell/desktop_entry.h"
 #include "shell/icon_theme.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <zlib.h>
 
 // The program's name comes before any use of the platform, as at the program's start; it makes
@@ -115,6 +117,104 @@ void BM_LargestTakenSvgz(benchmark::State& state) {
     ExtractThroughEntry(state, entry);
 }
 BENCHMARK(BM_LargestTakenSvgz)->Unit(benchmark::kMillisecond);
+
+// Plain drawings that cost by their contents, not their bytes: `paths` tiny squares (about 53
+// bytes each, as an editor writes them, or padded with path data to `pathBytes`), or one path of
+// `segments` line segments, or uses of uses of a group, `fan` of them at each of `levels`.
+std::string ManyPaths(std::size_t paths, std::size_t pathBytes = 0) {
+    std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32'>\n";
+    for (std::size_t i = 0; i < paths; ++i) {
+        std::string path = "<path d='M" + std::to_string(i % 30) + " 1h1v1z";
+        while (path.size() + 40 < pathBytes)
+            path += "h0";
+        text += path + "' fill='#ff0000' stroke='none'/>\n";
+    }
+    return text + "</svg>\n";
+}
+std::string LongPath(std::size_t bytes) {
+    std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32'><path d='M0 0";
+    for (std::size_t i = 0; text.size() + 40 < bytes; ++i)
+        text += i % 2 ? "l1 1" : "l-1 1";
+    return text + "' stroke='#ff0000'/></svg>\n";
+}
+std::string UseFanOut(int levels, int fan) {
+    std::string text = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                       "width='32' height='32'><defs><path id='g0' d='M1 1h1v1z' fill='#ff0000'/>";
+    for (int l = 1; l <= levels; ++l) {
+        text += "<g id='g" + std::to_string(l) + "'>";
+        for (int f = 0; f < fan; ++f)
+            text += "<use xlink:href='#g" + std::to_string(l - 1) + "'/>";
+        text += "</g>";
+    }
+    return text + "</defs><use xlink:href='#g" + std::to_string(levels) + "'/></svg>\n";
+}
+std::string DeepGroups(std::size_t depth) {
+    std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32'>";
+    for (std::size_t i = 0; i < depth; ++i)
+        text += "<g>";
+    text += "<path d='M1 1h1v1z' fill='#ff0000'/>";
+    for (std::size_t i = 0; i < depth; ++i)
+        text += "</g>";
+    return text + "</svg>\n";
+}
+
+// The peak resident memory of the whole run so far, in MB: run one benchmark per process
+// (--benchmark_filter) to read it as that drawing's peak.
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// ExtractIcon of a desktop entry naming the drawing `text`; "shown" tells whether it gave an icon.
+void DrawingNamedByAnEntry(benchmark::State& state, const std::string& name, const std::string& text) {
+    const std::string drawing = Folder().Write(name + ".svg", text);
+    const std::string entry = Folder().Write(name + ".desktop", "[Desktop Entry]\nIcon=" + drawing + "\n");
+    bool shown = false;
+    for (auto _ : state) {
+        const win16::HICON icon = win16::ExtractIcon(win16::HINSTANCE{1}, entry.c_str(), 0);
+        shown = win16::GetIconImage(icon) != nullptr;
+        win16::DestroyIcon(icon);
+    }
+    state.counters["file_mb"] = static_cast<double>(text.size()) / 1e6;
+    state.counters["shown"] = shown;
+    state.counters["peak_mb"] = PeakMegabytes();
+}
+
+// 300 000 paths (15.9 MB) is the hostile drawing; one path fewer than the bound is the most that is
+// still shown.
+void BM_ManyPathsNamedByAnEntry(benchmark::State& state) {
+    const auto paths = static_cast<std::size_t>(state.range(0));
+    DrawingNamedByAnEntry(state, "paths" + std::to_string(paths), ManyPaths(paths));
+}
+BENCHMARK(BM_ManyPathsNamedByAnEntry)
+    ->Arg(5'000)
+    ->Arg(win16::maxSvgElements - 1)
+    ->Arg(300'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The costliest drawings still taken: as many elements as allowed, padded to the most text, and one
+// path as long as the text allows.
+void BM_LargestTakenManyPaths(benchmark::State& state) {
+    constexpr std::size_t paths = win16::maxSvgElements - 1;
+    DrawingNamedByAnEntry(state, "widest", ManyPaths(paths, win16::maxSvgSize / paths - 1));
+}
+BENCHMARK(BM_LargestTakenManyPaths)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_LargestTakenLongPath(benchmark::State& state) {
+    DrawingNamedByAnEntry(state, "long", LongPath(win16::maxSvgSize));
+}
+BENCHMARK(BM_LargestTakenLongPath)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Shapes that multiply on drawing, and groups nested 10 000 deep: few elements, not more cost.
+void BM_UseFanOutNamedByAnEntry(benchmark::State& state) {
+    DrawingNamedByAnEntry(state, "fan", UseFanOut(8, 10));
+}
+BENCHMARK(BM_UseFanOutNamedByAnEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_DeepGroupsNamedByAnEntry(benchmark::State& state) {
+    DrawingNamedByAnEntry(state, "deep", DeepGroups(10'000));
+}
+BENCHMARK(BM_DeepGroupsNamedByAnEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ScanWithTwentyLinksToItself(benchmark::State& state) {
     static const std::string root = [] {

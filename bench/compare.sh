@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The bar beside a bare Qt window of its size and two tool bars of Debian (wbar, tint2), in one run
+# The bar beside bare Qt windows of its size and two tool bars of Debian (wbar, tint2), in one run
 # on an X server of its own (Xvfb with openbox), RUNS alternating runs of each (medians):
-#   start      exec to the window mapped (the bar: at the screen's corner, its first activation done)
+#   start      exec to the window's first paint on the screen, the same end point for every subject
+#              (bench/process_figures reads the screen; the bar: at the screen's corner, where its
+#              first activation moves it); the moment it was mapped is shown beside
+#              the bare windows: empty, a row of five labelled buttons (the bar's floor), one button
 #   memory     resident and private dirty memory at rest
 #   wake-ups   context switches in 5 s at rest
 #   click      an XTest click on a launcher button to the child it starts stamping its own start
@@ -11,6 +14,8 @@
 # (bench/drop_soak), and what is left: memory, descriptors, X windows. Ends with the goals.
 #   bench/compare.sh [BUILD_DIR] [RUNS] [DROPS]     (defaults: build 9 10000)
 # wbar and tint2 are installed with apt-get when missing (as root); without them they are left out.
+# The fonts are the system's, or those that $FONTCONFIG_FILE names (bench/noto_fonts.sh makes one for
+# the Noto fonts of a Japanese desktop without installing them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -79,6 +84,9 @@ subject() {
     case "$1" in
     zarvowin) "${session[@]}" "$figures" "Zarvo for Win" 5 --click 55,18 -- "$work/bin/zarvowin" ;;
     bare) "${session[@]}" "$figures" "Bare Qt window" 5 --anywhere -- "$work/bin/bare_qt_window" ;;
+    bare_buttons)
+        "${session[@]}" "$figures" "Bare Qt window" 5 --anywhere -- "$work/bin/bare_qt_window" --buttons 5
+        ;;
     bare_button)
         "${session[@]}" "$figures" "Bare Qt window" 5 --anywhere --click 92,18 -- "$work/bin/bare_qt_window" \
             --button "$child"
@@ -87,8 +95,10 @@ subject() {
     tint2) "${session[@]}" "$figures" tint2 5 --anywhere --click 18,18 -- tint2 -c "$work/tint2rc" ;;
     esac
 }
-subjects=(zarvowin bare bare_button "${peers[@]}")
+subjects=(zarvowin bare bare_buttons bare_button "${peers[@]}")
 
+echo "== fonts: $(fc-list | wc -l) faces${FONTCONFIG_FILE:+ (FONTCONFIG_FILE=$FONTCONFIG_FILE)}," \
+    "sans-serif is $(fc-match -f '%{family[0]}' sans-serif)"
 echo "== $runs alternating runs of: ${subjects[*]} (one warm-up run first)"
 for s in "${subjects[@]}"; do
     subject "$s" >/dev/null 2>"$work/$s.log" || { echo "compare: $s did not come up:" >&2; cat "$work/$s.log" >&2; exit 1; }
@@ -105,7 +115,7 @@ median_of() { # median_of KEY FILE
     tr ' ' '\n' <"$2" | sed -n "s/^$1=//p" | sort -n |
         awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
-keys=(start_ms start_cpu_ms rss_kb private_dirty_kb private_clean_kb wakeups click_ms click_first_ms)
+keys=(start_ms mapped_ms start_cpu_ms rss_kb private_dirty_kb private_clean_kb wakeups click_ms click_first_ms)
 echo
 echo "== medians of $runs runs (click: the median of 5 clicks in each run; click_first: the first click)"
 printf '%-12s' subject
@@ -165,21 +175,24 @@ if [ "$drops" -gt 0 ]; then
     last_sample=$(sed -n "s/^drops=$drops private_dirty_kb=\([0-9]*\).*/\1/p" "$work/soak.txt")
 fi
 
-verdict() { # verdict CONDITION TEXT
-    if awk "BEGIN { exit !($1) }"; then echo "  met     $2"; else echo "  missed  $2"; fi
+verdict() { # verdict CONDITION TEXT...
+    local condition="$1"
+    shift
+    if awk "BEGIN { exit !($condition) }"; then echo "  met     $*"; else echo "  missed  $*"; fi
 }
 echo
 echo "== goals"
-z=median_zarvowin_ b=median_bare_ bb=median_bare_button_
+z=median_zarvowin_ b=median_bare_ bb=median_bare_button_ b5=median_bare_buttons_
 zd=${z}private_dirty_kb bd=${b}private_dirty_kb zs=${z}start_ms bs=${b}start_ms zw=${z}wakeups
 zc=${z}click_ms bc=${bb}click_ms
-bbd=${bb}private_dirty_kb bbs=${bb}start_ms
+bbd=${bb}private_dirty_kb b5s=${b5}start_ms
 verdict "${!zd} - ${!bd} <= 154" "private dirty at rest within 0.15 MB of the bare Qt window: ${!zd} kB vs ${!bd} kB"
-verdict "${!zs} <= 1.05 * ${!bs}" "start within 1.05 x the bare Qt window: ${!zs} ms vs ${!bs} ms"
-# A window that draws any text pays for fontconfig, a font and its glyphs: the bare window with its
-# one labelled button is the floor for that.
-echo "  beside the bare Qt window with a labelled button: private dirty ${!zd} kB vs ${!bbd} kB," \
-    "start ${!zs} ms vs ${!bbs} ms"
+# A window that draws text pays for fontconfig, a font and its glyphs: the bare window of five
+# labelled buttons, as the bar is, is the floor for its start.
+verdict "${!zs} <= 1.05 * ${!b5s}" \
+    "start (to the first paint) within 1.05 x the bare Qt window of five labelled buttons: ${!zs} ms vs ${!b5s} ms" \
+    "($(awk "BEGIN { printf \"%.3f\", ${!zs} / ${!b5s} }") x; the empty bare window: ${!bs} ms)"
+echo "  beside the bare Qt window with a labelled button: private dirty ${!zd} kB vs ${!bbd} kB"
 verdict "${!zw} == 0" "no wake-ups at rest: ${!zw} in 5 s"
 verdict "${!zc} <= 5" "click to child at most 5 ms: ${!zc} ms"
 verdict "${!zc} - ${!bc} <= 1.5" "click to child within 1.5 ms of the bare Qt button: ${!zc} ms vs ${!bc} ms"

@@ -1,9 +1,16 @@
 // Whole-process figures of a desktop program on the running X server: the time from exec until its
-// window named NAME is mapped with its client area at the screen corner (for the bar: until its
-// first activation has moved it there) and the processor time it had used by then (which a busy
-// machine disturbs less than the time itself), then its resident and private memory and its
-// wake-ups (context switches of all its threads) over a rest period, and, if asked, the time from
-// a click on the window to a child program that the click starts running.
+// window named NAME shows its first paint on the screen, with its client area at the screen corner
+// (for the bar: where its first activation moves it), and the processor time it had used by then
+// (which a busy machine disturbs less than the time itself), then its resident and private memory
+// and its wake-ups (context switches of all its threads) over a rest period, and, if asked, the
+// time from a click on the window to a child program that the click starts running.
+//
+// The first paint is seen on the screen itself, the same way for every program: the screen is read
+// before the program starts; once its window is mapped where it belongs, the row of pixels across
+// the middle of the window is read again and again until a pixel of it differs from before. (A
+// window that the server maps shows what was beneath it until its program draws; the tool bars that
+// copy the screen beneath as their background differ where they draw their icons.) The moment the
+// window was found mapped where it belongs is reported too (mapped_ms).
 //
 //   process_figures NAME REST_SECONDS [--anywhere] [--click X,Y [--clicks N]] -- PROGRAM [ARGS...]
 //
@@ -13,8 +20,9 @@
 // bench/child_stamp for it, which writes the moment it runs to $BENCH_STAMP_FILE (set here). The
 // program finds the moment it was started in $BENCH_EXEC_NS (steady clock, nanoseconds).
 //
-// Prints one line: start_ms=... start_cpu_ms=... rss_kb=... private_dirty_kb=... private_clean_kb=...
-// wakeups=..., with --click also click_ms=... (the median of the clicks) click_first_ms=...
+// Prints one line: start_ms=... (to the first paint) mapped_ms=... start_cpu_ms=... rss_kb=...
+// private_dirty_kb=... private_clean_kb=... wakeups=..., with --click also click_ms=... (the median of the
+// clicks) click_first_ms=...
 #include "fake_input.h"
 #include "process_state.h"
 #include "x_windows.h"
@@ -108,6 +116,20 @@ std::vector<double> clickTimes(xcb_connection_t* c, xcb_window_t root, xcb_windo
     return times;
 }
 
+// Whether `area`'s middle row shows something other than `before` (the whole screen) anywhere.
+bool Painted(xcb_connection_t* c, xcb_window_t root, const std::vector<std::uint32_t>& before,
+             int screenWidth, int screenHeight, bench_x::Rect area) {
+    const int left = std::max(area.x, 0), right = std::min(area.x + area.width, screenWidth);
+    const int y = area.y + area.height / 2;
+    if (right <= left || y < 0 || y >= screenHeight) return false;
+    const std::vector<std::uint32_t> row = bench_x::ScreenPixels(c, root, {left, y, right - left, 1});
+    if (row.empty()) return false;
+    for (int x = left; x < right; ++x)
+        if ((row[x - left] & 0xFFFFFF) != (before[static_cast<std::size_t>(y) * screenWidth + x] & 0xFFFFFF))
+            return true;
+    return false;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -134,7 +156,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the X server has no XTest extension\n");
         return 2;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t root = screen->root;
+    const int screenWidth = screen->width_in_pixels, screenHeight = screen->height_in_pixels;
+    const std::vector<std::uint32_t> screenBefore =
+        bench_x::ScreenPixels(c, root, {0, 0, screenWidth, screenHeight});
+    if (screenBefore.empty()) {
+        std::fprintf(stderr, "the screen cannot be read\n");
+        return 2;
+    }
     const std::string stamp = "/tmp/process_figures_stamp." + std::to_string(getpid());
     setenv("BENCH_STAMP_FILE", stamp.c_str(), 1);
 
@@ -151,22 +181,41 @@ int main(int argc, char** argv) {
         std::remove(stamp.c_str());
         xcb_disconnect(c);
     };
-    std::optional<double> startMs;
+    const auto since = [&] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    std::optional<double> startMs, mappedMs;
     double startCpuMs = 0;
     xcb_window_t window = 0;
     while (Clock::now() - start < std::chrono::seconds(20)) {
-        window = bench_x::FindWindow(c, root, options->name, options->where);
-        if (window != 0) {
-            startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            startCpuMs = static_cast<double>(bench_proc::CpuTime(pid)) / 1e6;
-            break;
+        // The window is looked for by its name anywhere in the tree (a walk of it, every 0.5 ms);
+        // once known, where it is and what it shows are asked of it alone (every 0.2 ms), so that
+        // the window that still has to move to its corner is not timed by the slower walk.
+        if (window == 0) {
+            window = bench_x::FindWindow(c, root, options->name, bench_x::Where::Anywhere);
+            if (window == 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                continue;
+            }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        const std::optional<bench_x::Rect> area = bench_x::RootGeometry(c, root, window);
+        const bool placed =
+            area && (options->where == bench_x::Where::Anywhere || (area->x == 0 && area->y == 0));
+        if (placed && bench_x::Viewable(c, window)) {
+            if (!mappedMs) mappedMs = since();
+            if (Painted(c, root, screenBefore, screenWidth, screenHeight, *area)) {
+                startMs = since();
+                startCpuMs = static_cast<double>(bench_proc::CpuTime(pid)) / 1e6;
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     if (!startMs) {
         stop();
-        std::fprintf(stderr, "no window named %s%s\n", options->name.c_str(),
-                     options->where == bench_x::Where::AtCorner ? " at the corner" : "");
+        std::fprintf(
+            stderr, "%s %s%s\n", window == 0 ? "no window named" : "nothing painted in the window named",
+            options->name.c_str(), options->where == bench_x::Where::AtCorner ? " at the corner" : "");
         return 1;
     }
     std::this_thread::sleep_for(milliseconds(500)); // let the start-up settle
@@ -175,8 +224,9 @@ int main(int argc, char** argv) {
     const long long after = bench_proc::ContextSwitches(pid);
     const bench_proc::Memory m = bench_proc::ReadMemory(pid);
     std::printf(
-        "start_ms=%.1f start_cpu_ms=%.1f rss_kb=%ld private_dirty_kb=%ld private_clean_kb=%ld wakeups=%lld",
-        *startMs, startCpuMs, m.rss, m.privateDirty, m.privateClean, after - before);
+        "start_ms=%.1f mapped_ms=%.1f start_cpu_ms=%.1f rss_kb=%ld private_dirty_kb=%ld private_clean_kb=%ld "
+        "wakeups=%lld",
+        *startMs, *mappedMs, startCpuMs, m.rss, m.privateDirty, m.privateClean, after - before);
     if (options->click) {
         const std::vector<double> times =
             clickTimes(c, root, window, *options->click, options->clicks, stamp);

@@ -57,6 +57,27 @@ std::optional<Point> RootPosition(xcb_connection_t* c, xcb_window_t root, xcb_wi
     return Point{at->dst_x, at->dst_y};
 }
 
+std::optional<Rect> RootGeometry(xcb_connection_t* c, xcb_window_t root, xcb_window_t window) {
+    const auto size = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const std::optional<Point> at = RootPosition(c, root, window);
+    if (!size || !at) return std::nullopt;
+    return Rect{at->x, at->y, size->width, size->height};
+}
+
+std::vector<std::uint32_t> ScreenPixels(xcb_connection_t* c, xcb_window_t root, Rect area) {
+    const auto image = Own(xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<std::int16_t>(area.x),
+                      static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
+                      static_cast<std::uint16_t>(area.height), ~0u),
+        nullptr));
+    const auto pixels = static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
+    if (!image || static_cast<std::size_t>(xcb_get_image_data_length(image.get())) != pixels * 4) return {};
+    std::vector<std::uint32_t> values(pixels);
+    std::memcpy(values.data(), xcb_get_image_data(image.get()), pixels * 4);
+    return values;
+}
+
 bool Viewable(xcb_connection_t* c, xcb_window_t window) {
     const auto attributes =
         Own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));

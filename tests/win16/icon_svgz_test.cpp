@@ -1,4 +1,5 @@
-// Compressed SVG drawings (.svgz): inflated within a limit before any image library sees them.
+// SVG drawings, plain and compressed (.svgz): inflated within a limit before any image library sees
+// them, and taken only within a bound of their text and of their elements.
 #include "icon_environment.h"
 #include "shell/gzip_inflate.h"
 #include "shell/ico_format.h"
@@ -102,6 +103,57 @@ protected:
         return centre;
     }
 };
+
+// A red square with `elements` elements in all (the svg, the square and empty groups), the groups
+// written as <g/>, or as <g></g> with a comment.
+std::string RedSquareOfElements(std::size_t elements, bool closed = false) {
+    std::string groups;
+    for (std::size_t i = 2; i < elements; ++i)
+        groups += closed ? "<g><!-- - --></g>" : "<g/>";
+    return "<?xml version='1.0'?><svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>" + groups +
+           "<rect width='10' height='10' fill='#ff0000'/></svg>";
+}
+
+Bytes AsBytes(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
+
+TEST_F(SvgzIcon, DrawingsAreTakenUpToTheirBoundsOfTextAndElements) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::optional<std::uint32_t> expected;
+    } cases[] = {
+        {"the most text", RedSquare(win16::maxSvgSize), red},
+        {"a byte more", RedSquare(win16::maxSvgSize + 1), std::nullopt},
+        {"the most elements", RedSquareOfElements(win16::maxSvgElements), red},
+        {"an element more", RedSquareOfElements(win16::maxSvgElements + 1), std::nullopt},
+        // Closing tags, comments and declarations open no element.
+        {"the most elements, each closed", RedSquareOfElements(win16::maxSvgElements, true), red},
+        {"an element more, each closed", RedSquareOfElements(win16::maxSvgElements + 1, true), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IconThroughEntry("plain.svg", AsBytes(c.text)), c.expected) << c.what;
+        EXPECT_EQ(IconThroughEntry("compressed.svgz", Gzip(c.text)), c.expected) << c.what << ", compressed";
+    }
+}
+
+TEST_F(SvgzIcon, ADrawingKeepsItsAspectCentredInTheIcon) {
+    // 20 x 10, red on the left half, blue on the right: at 32 x 32, 16 rows across the middle.
+    const std::string wide = "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                             "<rect width='10' height='10' fill='#ff0000'/>"
+                             "<rect x='10' width='10' height='10' fill='#0000ff'/></svg>";
+    const std::optional<win16::IconImage> icon = win16::RenderSvgImage(
+        std::span(reinterpret_cast<const std::uint8_t*>(wide.data()), wide.size()), 32, 32);
+    ASSERT_TRUE(icon);
+    ASSERT_EQ(icon->width, 32);
+    ASSERT_EQ(icon->height, 32);
+    const auto at = [&](int x, int y) { return icon->pixels[static_cast<std::size_t>(y) * 32 + x]; };
+    EXPECT_EQ(at(4, 16), red);
+    EXPECT_EQ(at(28, 16), 0xFF0000FFu);
+    EXPECT_EQ(at(4, 4) >> 24, 0u) << "transparent above the drawing";
+    EXPECT_EQ(at(28, 28) >> 24, 0u) << "transparent below the drawing";
+}
 
 TEST_F(SvgzIcon, ACompressedDrawingWithinTheLimitShows) {
     EXPECT_EQ(IconThroughEntry("small.svgz", Gzip(RedSquare())), red);

@@ -2,15 +2,16 @@
 #include "shell/image_decode.h"
 
 #include "shell/gzip_inflate.h"
+#include "shell/ico_format.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace win16 {
 
@@ -41,13 +42,36 @@ QImage toQImage(const IconImage& image) {
     return result;
 }
 
+// The tags that open an element: a '<' before a name, not before '/', '!' or '?'. One in a comment
+// counts too, which only errs on the safe side.
+std::size_t countElements(std::span<const std::uint8_t> text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '<') continue;
+        const std::uint8_t next = text[i + 1];
+        count += (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '_' || next == ':' ||
+                 next >= 0x80;
+    }
+    return count;
+}
+
+// The largest size of `natural`'s aspect within width x height, at least a pixel a side.
+QSize fitted(QSize natural, int width, int height) {
+    const double scale = std::min(static_cast<double>(width) / natural.width(),
+                                  static_cast<double>(height) / natural.height());
+    return {std::clamp(static_cast<int>(std::lround(natural.width() * scale)), 1, width),
+            std::clamp(static_cast<int>(std::lround(natural.height() * scale)), 1, height)};
+}
+
 } // namespace
 
 std::optional<IconImage> DecodeRasterImage(std::span<const std::uint8_t> bytes, int maxSide) {
     QByteArray data = wrap(bytes);
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-    QImageReader reader(&buffer);
+    // Named as what they are, PNG images (nearly every icon) are read without asking each image
+    // plugin whether it knows the data, which would load them all.
+    QImageReader reader(&buffer, IsPngData(bytes) ? QByteArray("png") : QByteArray());
     // Qt's SVG plugin would inflate an SVGZ without bound (already to tell its size).
     if (IsGzipData(bytes) || reader.format().startsWith("svg")) return std::nullopt;
     // Check the size that the header claims before any pixels are allocated.
@@ -68,14 +92,22 @@ std::optional<IconImage> RenderSvgImage(std::span<const std::uint8_t> bytes, int
         if (!inflated || inflated->starts_with("\x1F\x8B")) return std::nullopt;
         bytes = std::span(reinterpret_cast<const std::uint8_t*>(inflated->data()), inflated->size());
     }
-    QSvgRenderer renderer(wrap(bytes));
-    if (!renderer.isValid()) return std::nullopt;
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    if (countElements(bytes) > maxSvgElements) return std::nullopt;
+    // Through the image reader, whose SVG plugin Qt loads only now, when a drawing is first shown.
+    QByteArray data = wrap(bytes);
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    QImageReader reader(&buffer, "svg");
+    const QSize natural = reader.size(); // the drawing parsed, once
+    if (natural.isEmpty()) return std::nullopt;
+    reader.setScaledSize(fitted(natural, width, height));
+    const QImage drawn = reader.read();
+    if (drawn.isNull()) return std::nullopt;
     QImage canvas(width, height, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);
-        renderer.render(&painter);
+        painter.drawImage((width - drawn.width()) / 2, (height - drawn.height()) / 2, drawn);
     }
     return fromQImage(canvas);
 }

@@ -11,15 +11,20 @@
 
 namespace win16 {
 
-// The most text an SVG drawing may have, also once a compressed one (SVGZ) is inflated.
-inline constexpr std::size_t maxSvgSize = 16 << 20;
+// What an SVG drawing may cost, also once a compressed one (SVGZ) is inflated: the most text and the
+// most elements. Parsing takes about 10 us and 4 KB an element, so the elements bound the time and
+// the memory; the text bounds what else a drawing can hold. The largest icons of real themes are
+// about 250 KB, with a few thousand elements.
+inline constexpr std::size_t maxSvgSize = 2 << 20;
+inline constexpr std::size_t maxSvgElements = 20'000;
 
 // A raster image (PNG, XPM, and what else Qt reads) of at most `maxSide` pixels a side. SVG, in
 // either form, is not taken here: RenderSvgImage bounds what it inflates.
 std::optional<IconImage> DecodeRasterImage(std::span<const std::uint8_t> bytes, int maxSide);
 
 // An SVG (or gzip-compressed SVGZ) drawing rendered into width x height pixels, its aspect kept.
-// Nothing for a drawing of more than maxSvgSize bytes, inflated or not.
+// Nothing for a drawing of more than maxSvgSize bytes, inflated or not, or of more than maxSvgElements
+// element tags (each '<' that opens one, counted before anything is parsed).
 std::optional<IconImage> RenderSvgImage(std::span<const std::uint8_t> bytes, int width, int height);
 
 // The image fitted into width x height: scaled smoothly with its aspect kept, centred, transparent
