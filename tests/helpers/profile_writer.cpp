@@ -1,6 +1,6 @@
 // The tests' settings writer, a process of its own (so that it can run under a shim): writes
 // `count` keys "<prefix><n>=<n>" into section [shared] of FILE, one WritePrivateProfileString each.
-// Exit 0 when every write succeeded; 10 at the first failure, with GetLastError on standard error.
+// Exit 0 when every write succeeded; 10 at the first failure, with GetLastError on standard output.
 #include "win16.h"
 
 #include <cstdio>
@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
     for (int n = 0; n < count; ++n) {
         const std::string key = prefix + std::to_string(n);
         const std::string value = std::to_string(n);
-        if (win16::WritePrivateProfileString("shared", key.c_str(), value.c_str(), file.c_str()) != win16::TRUE) {
-            std::fprintf(stderr, "write %d failed: %u\n", n, static_cast<unsigned>(win16::GetLastError()));
+        if (win16::WritePrivateProfileString("shared", key.c_str(), value.c_str(), file.c_str()) !=
+            win16::TRUE) {
+            std::printf("%u\n", static_cast<unsigned>(win16::GetLastError()));
             return 10;
         }
     }

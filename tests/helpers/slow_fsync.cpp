@@ -1,6 +1,8 @@
 // An LD_PRELOAD shim that makes every fsync() and fdatasync() slower by $ZARVO_SLOW_FSYNC_MS
 // milliseconds, as on a USB stick or a network home, so that writers hold the settings file's lock
-// for long.
+// for long; with $ZARVO_FSYNC_FAILS_WITH (an errno value) each one fails with that error, as a
+// full disk or a quota answers a delayed write.
+#include <cerrno>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <time.h>
@@ -16,8 +18,13 @@ void Linger() {
     }
 }
 
-template <class Function>
-Function Next(const char* name) {
+// The errno value the flush is to fail with, 0 for none.
+int Failure() {
+    const char* text = std::getenv("ZARVO_FSYNC_FAILS_WITH");
+    return text != nullptr ? static_cast<int>(std::strtol(text, nullptr, 10)) : 0;
+}
+
+template <class Function> Function Next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
@@ -26,11 +33,19 @@ Function Next(const char* name) {
 extern "C" int fsync(int fd) {
     static const auto real = Next<int (*)(int)>("fsync");
     Linger();
+    if (const int error = Failure(); error != 0) {
+        errno = error;
+        return -1;
+    }
     return real(fd);
 }
 
 extern "C" int fdatasync(int fd) {
     static const auto real = Next<int (*)(int)>("fdatasync");
     Linger();
+    if (const int error = Failure(); error != 0) {
+        errno = error;
+        return -1;
+    }
     return real(fd);
 }

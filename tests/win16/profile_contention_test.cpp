@@ -4,6 +4,7 @@
 #include "kernel/profile_document.h"
 #include "kernel/profile_lock.h"
 #include "profile_test_files.h"
+#include "profile_writer_process.h"
 
 #include <gtest/gtest.h>
 
@@ -23,44 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-extern "C" char** environ;
-
-// The writer helper (tests/helpers/profile_writer.cpp) in a process of its own, with fsync() made
-// `slowFsync` slower by the shim.
-pid_t StartWriter(const fs::path& file, const std::string& prefix, int count, milliseconds slowFsync) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        if (!std::string_view(*entry).starts_with("LD_PRELOAD=") &&
-            !std::string_view(*entry).starts_with("ASAN_OPTIONS="))
-            environment.emplace_back(*entry);
-    environment.push_back(std::string("LD_PRELOAD=") + ZARVO_SLOW_FSYNC);
-    environment.push_back("ZARVO_SLOW_FSYNC_MS=" + std::to_string(slowFsync.count()));
-    // The shim comes before the sanitizer's run-time in a sanitizer build; that is fine here.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
-                          "verify_asan_link_order=0");
-    std::vector<std::string> argv{ZARVO_PROFILE_WRITER, file.string(), prefix, std::to_string(count)};
-    std::vector<char*> args, env;
-    for (std::string& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    for (std::string& e : environment)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execve(args[0], args.data(), env.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int ExitCode(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 win16::profile::ProfileDocument Parsed(const fs::path& file) {
     return win16::profile::ProfileDocument::Parse(ReadBytes(file), win16::CodePage::Utf8);
 }
@@ -77,7 +40,8 @@ int MissingKeys(const fs::path& file, const std::string& prefix, int count) {
 // program would hold it.
 class HeldLock {
 public:
-    explicit HeldLock(const fs::path& file) : fd_(::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644)) {
+    explicit HeldLock(const fs::path& file)
+        : fd_(::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644)) {
         held_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
     }
     ~HeldLock() {
@@ -99,8 +63,8 @@ TEST(ProfileContention, TwoWritersOnASlowDiskTakeTurnsAndNeitherFails) {
     // One writer alone would keep the lock for longer than a write waits, if it could take it back
     // at once each time.
     constexpr int kWrites = 40;
-    const pid_t first = StartWriter(file, "a", kWrites, milliseconds(30));
-    const pid_t second = StartWriter(file, "b", kWrites, milliseconds(30));
+    const pid_t first = StartWriter(file, "a", kWrites, {milliseconds(30)});
+    const pid_t second = StartWriter(file, "b", kWrites, {milliseconds(30)});
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
     EXPECT_EQ(ExitCode(first), 0);
@@ -240,7 +204,7 @@ TEST(ProfileInPlaceEditor, AFileChangedWhileOurCopyIsFlushedIsReadAgainAndTheEdi
     const fs::path file = dir / "zarvowin.ini";
     WriteBytes(file, "[shared]\nold=1\n");
     std::this_thread::sleep_for(milliseconds(150)); // a settled file: only the rewrite below is new
-    const pid_t writer = StartWriter(file, "w", 1, milliseconds(400));
+    const pid_t writer = StartWriter(file, "w", 1, {milliseconds(400)});
     ASSERT_GT(writer, 0);
     // Our temporary file appears, and its flush takes the next 400 ms: the editor saves meanwhile.
     ASSERT_TRUE(testing_support::WaitFor([&] { return fs::exists(dir / ".zarvowin.ini.tmp"); }));

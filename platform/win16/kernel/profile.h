@@ -59,6 +59,9 @@ enum class WriteError {
 WriteError WriteValue(const ProfileEdit& edit, const std::filesystem::path& file,
                       const ProfileEnvironment& env);
 
+// The last error (win16.h) that a failed write leaves.
+unsigned LastErrorOf(WriteError error);
+
 // Forgets every parsed file (the API's flush: WritePrivateProfileString with nothing but nulls).
 void DropCache();
 

@@ -82,7 +82,8 @@ std::optional<FileIdentity> IdentityAt(const fs::path& path) {
 // written: it changed just before it was read at `readAtNs`.
 bool ChangedJustBefore(const FileIdentity& identity, std::int64_t readAtNs) {
     const bool coarse = identity.modifiedNs % 1'000'000'000 == 0 && identity.changedNs % 1'000'000'000 == 0;
-    return std::max(identity.modifiedNs, identity.changedNs) >= readAtNs - (coarse ? kCoarseStampNs : kQuietNs);
+    return std::max(identity.modifiedNs, identity.changedNs) >=
+           readAtNs - (coarse ? kCoarseStampNs : kQuietNs);
 }
 
 // Waits until `path` has kept one identity for kQuiet, and gives that identity (nullopt for a file
@@ -169,7 +170,7 @@ WriteError WriteValue(const ProfileEdit& edit, const fs::path& file, const Profi
         // (or while) we read it, unless it is exactly as our last writer left it.
         const bool ours = exists && lock->LastWritten() == identity;
         const bool suspect = exists && (!current.stable || (!ours && !(settled && *settled == identity) &&
-                                                              ChangedJustBefore(*identity, readAt)));
+                                                            ChangedJustBefore(*identity, readAt)));
         if (suspect) {
             if (!settle()) return WriteError::NeverSettled;
             continue;

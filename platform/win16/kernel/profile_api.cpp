@@ -16,7 +16,9 @@ std::string_view DefaultText(const char* defaultValue) {
     return text;
 }
 
-DWORD LastErrorOf(WriteError error) {
+} // namespace
+
+unsigned LastErrorOf(WriteError error) {
     switch (error) {
     case WriteError::None:
         return ERROR_SUCCESS;
@@ -43,8 +45,6 @@ DWORD LastErrorOf(WriteError error) {
     }
     return ERROR_WRITE_FAULT;
 }
-
-} // namespace
 
 int CopyNameList(LPCSTR section, LPSTR buffer, int size, LPCSTR file) {
     std::optional<std::vector<std::string>> names;

@@ -334,8 +334,7 @@ std::vector<std::string> ProfileDocument::SectionNames() const {
               [](const Section* a, const Section* b) { return a->headerBegin < b->headerBegin; });
     std::vector<std::string> names;
     for (const Section* s : inFileOrder)
-        if (auto name = Outgoing(NameOf(*s)))
-            names.push_back(*std::move(name));
+        if (auto name = Outgoing(NameOf(*s))) names.push_back(*std::move(name));
     return names;
 }
 

@@ -11,8 +11,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
-#include <set>
 #include <pthread.h>
+#include <set>
 #include <unistd.h>
 #include <utility>
 

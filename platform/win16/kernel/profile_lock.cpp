@@ -89,12 +89,10 @@ std::optional<FileIdentity> FileLock::LastWritten() const {
 
 void FileLock::RecordWritten(const FileIdentity& identity) const {
     char text[160];
-    const int length = std::snprintf(text, sizeof text, "%ju %ju %jd %jd %jd\n",
-                                     static_cast<std::uintmax_t>(identity.device),
-                                     static_cast<std::uintmax_t>(identity.inode),
-                                     static_cast<std::intmax_t>(identity.size),
-                                     static_cast<std::intmax_t>(identity.modifiedNs),
-                                     static_cast<std::intmax_t>(identity.changedNs));
+    const int length = std::snprintf(
+        text, sizeof text, "%ju %ju %jd %jd %jd\n", static_cast<std::uintmax_t>(identity.device),
+        static_cast<std::uintmax_t>(identity.inode), static_cast<std::intmax_t>(identity.size),
+        static_cast<std::intmax_t>(identity.modifiedNs), static_cast<std::intmax_t>(identity.changedNs));
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return;
     // A lock file that cannot be written keeps no record; the next writer is then only more careful.
     if (::pwrite(fd_.Get(), text, static_cast<std::size_t>(length), 0) == length)
