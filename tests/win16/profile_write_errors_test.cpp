@@ -1,6 +1,7 @@
 // A write that fails says why, in the thread's last error: one case per reason, each with the file
 // (or what stands in its place) left as it was.
 #include "kernel/profile.h"
+#include "kernel/profile_file_io.h"
 #include "profile_test_files.h"
 #include "profile_writer_process.h"
 
@@ -27,7 +28,7 @@ struct Case {
 };
 
 TEST(ProfileWriteErrors, EachFailureLeavesItsReasonAsTheLastError) {
-    const std::string big(std::size_t{16} << 20, 'x');
+    const std::string big(static_cast<std::size_t>(win16::profile::kLargestFile), 'x');
     const std::string longValue(200, 't');
     const std::vector<Case> cases{
         {"a key that would change the file's structure",
@@ -73,6 +74,21 @@ TEST(ProfileWriteErrors, EachFailureLeavesItsReasonAsTheLastError) {
             EXPECT_TRUE(ReadBytes(file) == before) << c.name;
         }
     }
+}
+
+TEST(ProfileWriteErrors, AFileOverTheLargestReadsAsDefaultsAndIsNeverWritten) {
+    ScratchDir dir;
+    const fs::path file = dir / "zarvowin.ini";
+    const std::string bytes =
+        "[CONFIG]\nTOP=1\n;" + std::string(static_cast<std::size_t>(win16::profile::kLargestFile), 'x');
+    WriteBytes(file, bytes);
+    EXPECT_EQ(Read("CONFIG", "TOP", file), "(default)");
+    EXPECT_FALSE(Write("CONFIG", "TOP", "2", file));
+    EXPECT_EQ(win16::GetLastError(), win16::ERROR_FILE_TOO_LARGE);
+    EXPECT_TRUE(ReadBytes(file) == bytes);
+    // One of the largest size is a settings file like any other.
+    WriteBytes(file, bytes.substr(0, static_cast<std::size_t>(win16::profile::kLargestFile) - 1) + "\n");
+    EXPECT_EQ(Read("CONFIG", "TOP", file), "1");
 }
 
 TEST(ProfileWriteErrors, AFailedFlushSaysWhetherTheDiskIsFull) {

@@ -134,7 +134,7 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
  * structure. A file whose folder cannot be written is kept in the per-user store
  * ($XDG_CONFIG_HOME/<program>/VirtualStore/<full path>, for the name the program gave with
  * SetApplicationName), which reads then prefer. A file that is a symbolic link is written where it
- * points; a device or a folder in the file's place is refused. A file over 16 MiB is no settings
+ * points; a device or a folder in the file's place is refused. A file over 8 MiB is no settings
  * file: it reads as defaults and is never written. A write that fails sets the thread's last
  * error (GetLastError) to its reason: ERROR_INVALID_PARAMETER (refused text), ERROR_PATH_NOT_FOUND
  * (no such folder), ERROR_DIRECTORY (a folder in the file's place), ERROR_ACCESS_DENIED (a device

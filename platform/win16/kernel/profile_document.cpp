@@ -259,6 +259,16 @@ void ProfileDocument::Index() {
     const CodePage cp = TextCodePage();
     const std::string_view text = text_;
     const auto at = [](std::size_t offset) { return static_cast<Offset>(offset); };
+    // As many places as there are lines that may be headers, so that the index is never grown
+    // (growing it holds the old and the new one at once).
+    std::size_t candidates = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const LineSpan line = LineAt(text, pos);
+        const std::size_t first = text.find_first_not_of(" \t", line.begin);
+        if (first < line.end && text[first] == '[') ++candidates;
+        pos = line.next;
+    }
+    sections_.reserve(candidates);
     for (std::size_t pos = 0; pos < text.size();) {
         const LineSpan line = LineAt(text, pos);
         if (const auto name = HeaderName(text.substr(line.begin, line.end - line.begin), cp)) {

@@ -29,9 +29,10 @@ struct FileIdentity {
 FileIdentity IdentityOf(const struct stat& info);
 
 // A file bigger than this is not a settings file (a real one is a few KB): it is refused rather than
-// read, and reads give the defaults. Its text and the index of its sections (a file of nothing but
-// three-byte headers gives the most of them) stay within 256 MB together.
-inline constexpr off_t kLargestFile = off_t{16} << 20;
+// read, and reads give the defaults. At this size the worst file (nothing but three-byte headers,
+// the most sections per byte) costs about 90 MB and half a second to read or write; twice the size
+// would still fit in 256 MB, but not in a second.
+inline constexpr off_t kLargestFile = off_t{8} << 20;
 
 // The room a file is read with beyond its size, so that an edit of it is made in place rather
 // than in a second copy.
