@@ -1,6 +1,7 @@
 // The settings file as the program reads and writes it: one key per call, the path derived anew,
-// on files of 10, 1 000 and 100 000 sections. "A drop" is the six reads that a dropped file makes
-// (the three link slots of its extension), which should cost about one scan of the file, not six.
+// on files of 10, 1 000 and 50 000 sections (the last one near the largest settings file). "A drop" is the
+// six reads that a dropped file makes (the three link slots of its extension), which should cost about one
+// scan of the file, not six.
 #include "settings.h"
 #include "short_string.h"
 
@@ -77,9 +78,9 @@ void WriteOneKey(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ReadOneKey)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ReadADrop)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ReadADropJustAfterAWrite)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WriteOneKey)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadOneKey)->Arg(10)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadADrop)->Arg(10)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadADropJustAfterAWrite)->Arg(10)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriteOneKey)->Arg(10)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -43,11 +43,13 @@ struct LineSpan {
     std::size_t next = 0;  // first byte after its line ending
 };
 
-// The line that starts at `pos`. CR, LF and CRLF each end a line. One search for either byte, so
-// that finding every line of a text costs one pass over it whatever its line endings.
+// The line that starts at `pos`. CR, LF and CRLF each end a line. One scan for either byte, so
+// that finding every line of a text costs one pass over it whatever its line endings (lines are
+// short: a plain loop beats a library search called per line, let alone per byte).
 LineSpan LineAt(std::string_view text, std::size_t pos) {
-    const std::size_t found = text.find_first_of("\r\n", pos);
-    const std::size_t end = found == text.npos ? text.size() : found;
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+        ++end;
     std::size_t next = end;
     if (next < text.size()) {
         ++next;
