@@ -43,13 +43,27 @@ struct LineSpan {
     std::size_t next = 0;  // first byte after its line ending
 };
 
-// The line that starts at `pos`. CR, LF and CRLF each end a line. One scan for either byte, so
-// that finding every line of a text costs one pass over it whatever its line endings (lines are
-// short: a plain loop beats a library search called per line, let alone per byte).
+// The line that starts at `pos`. CR, LF and CRLF each end a line. Both bytes are searched for in
+// windows that double in size, so that a line costs a few times its own length whatever the file's
+// line endings (a search for LF alone would run to the end of a file that has only CRs, for each
+// of its lines), and long lines are still searched at memchr()'s speed.
 LineSpan LineAt(std::string_view text, std::size_t pos) {
-    std::size_t end = pos;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-        ++end;
+    std::size_t end = text.size();
+    std::size_t window = 64;
+    for (std::size_t from = pos; from < text.size(); from += window, window *= 2) {
+        window = std::min(window, text.size() - from);
+        const char* const start = text.data() + from;
+        const void* lf = std::memchr(start, '\n', window);
+        const std::size_t lfAt =
+            lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : window;
+        const void* cr = std::memchr(start, '\r', lfAt);
+        const std::size_t at =
+            cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : lfAt;
+        if (at < window) {
+            end = from + at;
+            break;
+        }
+    }
     std::size_t next = end;
     if (next < text.size()) {
         ++next;
