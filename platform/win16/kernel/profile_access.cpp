@@ -7,7 +7,6 @@
 #include "kernel/profile_lock.h"
 
 #include <cerrno>
-#include <new>
 #include <numeric>
 #include <sys/stat.h>
 #include <thread>
@@ -86,9 +85,9 @@ bool ChangedJustBefore(const FileIdentity& identity, std::int64_t readAtNs) {
            readAtNs - (coarse ? kCoarseStampNs : kQuietNs);
 }
 
-// Waits until `path` has kept one identity for kQuiet, and gives that identity (nullopt for a file
-// that is gone); false when that cannot happen before `deadline`, and then the wait ends at once
-// rather than at the deadline.
+// Waits until `path` has kept one identity for kQuiet, and gives that identity (an empty one for a
+// file that is gone); nullopt when that cannot happen before `deadline`, and then the wait ends at
+// once rather than at the deadline.
 std::optional<std::optional<FileIdentity>> WaitUntilQuiet(const fs::path& path, Deadline deadline) {
     std::optional<FileIdentity> seen = IdentityAt(path);
     auto since = Clock::now();
