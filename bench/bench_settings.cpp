@@ -1,8 +1,10 @@
 // The settings file as the program reads and writes it: one key per call, the path derived anew,
-// on files of 10, 1 000 and 100 000 sections. "A drop" is the six reads that a dropped file makes
-// (the three link slots of its extension), which should cost about one scan of the file, not six.
+// on files of 10, 1 000 and 50 000 sections (the last one near the largest settings file). "A drop" is the
+// six reads that a dropped file makes (the three link slots of its extension), which should cost about one
+// scan of the file, not six.
 #include "settings.h"
 #include "short_string.h"
+#include "win16.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,18 @@ void makeFile(int sections, Age age = Age::Settled) {
         writeSections(out, sections);
     }
     if (age == Age::Settled) std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+}
+
+// The first read of the file: the cache of parsed files is dropped before each one.
+void ReadFirstKey(benchmark::State& state) {
+    makeFile(static_cast<int>(state.range(0)));
+    zarvo::TitleString title;
+    for (auto _ : state) {
+        win16::WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+        zarvo::ReadSetting(".TXT", "Title1", title, 31);
+        benchmark::DoNotOptimize(title);
+    }
+    std::filesystem::remove(zarvo::SettingsFile());
 }
 
 void ReadOneKey(benchmark::State& state) {
@@ -77,9 +91,10 @@ void WriteOneKey(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ReadOneKey)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ReadADrop)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ReadADropJustAfterAWrite)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WriteOneKey)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadFirstKey)->Arg(10)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadOneKey)->Arg(10)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadADrop)->Arg(10)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadADropJustAfterAWrite)->Arg(10)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriteOneKey)->Arg(10)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,10 +1,13 @@
 #include "dispatch.h"
 
 #include "forms.h"
+#include "win16.h"
 
 namespace vcl {
 
 void Guarded(const std::function<void()>& work, TObject* sender) {
+    // One action: the settings writes of a handler share one bounded wait.
+    const win16::ActionScope action;
     try {
         work();
     } catch (...) {

@@ -1,6 +1,7 @@
 // The one point through which every event handler of a program is called: whatever a handler
 // throws is caught here and shown by the application's exception handler, so no exception ever
-// crosses a toolkit frame and the program goes on.
+// crosses a toolkit frame and the program goes on. Each call is one user action (win16::ActionScope):
+// the settings writes it makes share one wait of at most a second.
 #pragma once
 
 #include "classes.h"

@@ -128,6 +128,23 @@ inline constexpr DWORD ERROR_TIMEOUT = 1460;
 DWORD GetLastError();
 void SetLastError(DWORD error);
 
+// Not a service of the original platform: one user action (an event handler), from its start to its
+// end. The settings writes made while it lives share one wait of at most a second (for the file's
+// lock, and for another program to finish saving the file), so an action never freezes the program
+// longer than that; once that wait is spent, its further writes fail at once unless they can go
+// ahead without waiting. Outside any action each write has a wait of its own. A scope opened
+// within another (the handler of a modal dialog that an action opened) has a budget of its own.
+class ActionScope {
+public:
+    ActionScope();
+    ~ActionScope();
+    ActionScope(const ActionScope&) = delete;
+    ActionScope& operator=(const ActionScope&) = delete;
+
+private:
+    std::int64_t outer_; // the outer scope's budget left, in clock ticks; -1 when there is none
+};
+
 // Code page of "ANSI" texts: 932 (Shift-JIS) or 65001 (UTF-8); see codepage.h.
 UINT GetACP();
 BOOL IsDBCSLeadByte(BYTE ch);

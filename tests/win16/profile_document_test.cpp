@@ -62,6 +62,40 @@ TEST(ProfileDocument, IndexesDuplicateSectionsOnce) {
     EXPECT_EQ(document.SectionCount(), 2u);
 }
 
+// Each line ending alone: a file of many sections reads and edits the same whichever it has (the CR
+// one used to search every line's end to the end of the text for an LF).
+TEST(ProfileDocument, AFileOfManySectionsBehavesTheSameWithEachLineEnding) {
+    const auto text = [](std::string_view end) {
+        std::string bytes;
+        for (int n = 0; n < 2000; ++n)
+            bytes += "[s" + std::to_string(n) + "]" + std::string(end) + "k=" + std::to_string(n) +
+                     std::string(end) + std::string(end);
+        return bytes;
+    };
+    const auto withEnding = [](std::string bytes, std::string_view end) {
+        std::string out;
+        for (const char c : bytes)
+            out += c == '\n' ? std::string(end) : std::string(1, c);
+        return out;
+    };
+    for (const std::string_view end : {"\r", "\r\n", "\n"}) {
+        ProfileDocument document = ProfileDocument::Parse(text(end), CodePage::Utf8);
+        EXPECT_EQ(document.LineEnding(), end);
+        EXPECT_EQ(document.SectionCount(), 2000u);
+        EXPECT_EQ(document.Find("s1999", "k"), "1999");
+        EXPECT_EQ(document.Find("s0", "k"), "0");
+        EXPECT_EQ(document.KeyNames("s1000"), std::vector<std::string>{"k"});
+        ASSERT_EQ(document.Set("s1000", "added", "1"), EditResult::Changed);
+        ASSERT_EQ(document.RemoveSection("s5"), EditResult::Changed);
+        ASSERT_EQ(document.Set("new", "k", "2"), EditResult::Changed);
+        std::string expected = text("\n");
+        expected.replace(expected.find("[s1000]\nk=1000\n") + 15, 0, "added=1\n");
+        expected.erase(expected.find("[s5]\n"), std::string_view("[s5]\nk=5\n\n").size());
+        expected += "[new]\nk=2\n";
+        EXPECT_EQ(document.Serialize(), withEnding(expected, end)) << static_cast<int>(end.size());
+    }
+}
+
 // Random documents made of the pieces that trip parsers up.
 std::string RandomDocument(std::mt19937& random, CodePage cp) {
     static const std::array<std::string_view, 22> kLines = {

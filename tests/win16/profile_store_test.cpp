@@ -81,7 +81,7 @@ protected:
     }
     bool Set(const char* section, const char* key, std::optional<std::string_view> value,
              const fs::path& file) const {
-        return WriteValue(ProfileEdit{section, key, value}, file, env_);
+        return WriteValue(ProfileEdit{section, key, value}, file, env_) == win16::profile::WriteError::None;
     }
     fs::path CopyOf(const fs::path& file) const {
         return StoreCopyPath(*env_.storeRoot, fs::weakly_canonical(file));

@@ -206,7 +206,9 @@ TEST_F(ProfileWrite, LeavesOnlyTheFileAndItsLockBehind) {
 
 TEST_F(ProfileWrite, TemporaryFilesOfKilledWritersAreCleanedUp) {
     WriteBytes(file_, "[a]\nk=1\n");
-    // What a writer killed before its rename leaves: a part of a file under a temporary name.
+    // What a writer killed before its rename leaves: a part of a file under a temporary name, the
+    // one of this file, or a random one (of earlier versions).
+    WriteBytes(dir_ / ".settings.ini.tmp", "[a]\nk=pa");
     WriteBytes(dir_ / ".settings.ini.abcd1234.tmp", "[a]\nk=par");
     WriteBytes(dir_ / ".settings.ini.zzzzzzzz.tmp", "");
     WriteBytes(dir_ / ".other.ini.abcd1234.tmp", "not ours");

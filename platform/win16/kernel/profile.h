@@ -34,11 +34,33 @@ std::optional<std::vector<std::string>> ReadNames(std::optional<std::string_view
 // The name list of a read with a null section or key, copied as GetPrivateProfileString copies it.
 int CopyNameList(const char* section, char* buffer, int size, const char* file);
 
-// Applies `edit` to `file` under its lock and replaces the file atomically. False when the edit is
+// Why a write failed.
+enum class WriteError {
+    None,
+    RefusedText,    // a name or value that would change the file's structure, or that the file's
+                    // encoding cannot hold
+    PathNotFound,   // the file's folder is missing, or the path names no file
+    IsFolder,       // a folder stands where the file should be
+    AccessDenied,   // a device in the file's place; a read-only file or folder and no store
+    DiskFull,       // no room on the disk, or over the user's quota
+    LockNeverCame,  // another writer held the lock for the whole wait
+    NeverSettled,   // another program kept writing the file for the whole wait
+    TooLarge,       // the file is, or would become, bigger than a settings file can be
+    OutOfMemory,    // the edit could not be made
+    Other,          // any other failure to read or replace the file
+};
+
+// Applies `edit` to `file` under its lock and replaces the file atomically. Fails when the edit is
 // refused, the folder is missing, or the file cannot be read, is read-only (as on Windows; the
 // folder's right to replace it does not override that) or cannot be replaced; nothing is written
-// then.
-bool WriteValue(const ProfileEdit& edit, const std::filesystem::path& file, const ProfileEnvironment& env);
+// then. A file that another program is writing in place (an editor that truncates it and writes it
+// back in pieces) is never replaced: the write waits until the file has been quiet for a moment,
+// reads it again and redoes the edit, within its wait (action_budget.h).
+WriteError WriteValue(const ProfileEdit& edit, const std::filesystem::path& file,
+                      const ProfileEnvironment& env);
+
+// The last error (win16.h) that a failed write leaves.
+unsigned LastErrorOf(WriteError error);
 
 // Forgets every parsed file (the API's flush: WritePrivateProfileString with nothing but nulls).
 void DropCache();

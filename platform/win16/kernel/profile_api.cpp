@@ -18,6 +18,34 @@ std::string_view DefaultText(const char* defaultValue) {
 
 } // namespace
 
+unsigned LastErrorOf(WriteError error) {
+    switch (error) {
+    case WriteError::None:
+        return ERROR_SUCCESS;
+    case WriteError::RefusedText:
+        return ERROR_INVALID_PARAMETER;
+    case WriteError::PathNotFound:
+        return ERROR_PATH_NOT_FOUND;
+    case WriteError::IsFolder:
+        return ERROR_DIRECTORY;
+    case WriteError::AccessDenied:
+        return ERROR_ACCESS_DENIED;
+    case WriteError::DiskFull:
+        return ERROR_DISK_FULL;
+    case WriteError::LockNeverCame:
+        return ERROR_LOCK_VIOLATION;
+    case WriteError::NeverSettled:
+        return ERROR_SHARING_VIOLATION;
+    case WriteError::TooLarge:
+        return ERROR_FILE_TOO_LARGE;
+    case WriteError::OutOfMemory:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case WriteError::Other:
+        break;
+    }
+    return ERROR_WRITE_FAULT;
+}
+
 int CopyNameList(LPCSTR section, LPSTR buffer, int size, LPCSTR file) {
     std::optional<std::vector<std::string>> names;
     try {
@@ -97,15 +125,22 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
  * exist), the section and the key as needed; a null value removes the key and a null key removes
  * the whole section; all three null drops the cache of parsed files. Every line that the write does
  * not change stays byte for byte, including the file's encoding and line endings.
- * Beyond Windows: the file is replaced atomically under a lock shared by all writers (a lock that
- * another writer holds for over two seconds fails the write, as a full disk does); a section,
+ * Beyond Windows: the file is replaced atomically under a lock shared by all writers, which they
+ * take in turn. A write waits for the lock, and for another program that is saving the file in
+ * place to finish, at most a second, or within a user action (ActionScope) what is left of that
+ * action's one second; then it fails, as a full disk does, and the file is untouched. A section,
  * key or value holding CR, LF or NUL, a section holding `]`, or a key that is empty, holds `=` or
  * starts with `;` or `[` is refused (FALSE, nothing written), since it would change the file's
  * structure. A file whose folder cannot be written is kept in the per-user store
  * ($XDG_CONFIG_HOME/<program>/VirtualStore/<full path>, for the name the program gave with
  * SetApplicationName), which reads then prefer. A file that is a symbolic link is written where it
- * points; a device or a folder in the file's place is refused. A write that fails sets the
- * thread's last error (GetLastError).
+ * points; a device or a folder in the file's place is refused. A file over 8 MiB is no settings
+ * file: it reads as defaults and is never written. A write that fails sets the thread's last
+ * error (GetLastError) to its reason: ERROR_INVALID_PARAMETER (refused text), ERROR_PATH_NOT_FOUND
+ * (no such folder), ERROR_DIRECTORY (a folder in the file's place), ERROR_ACCESS_DENIED (a device
+ * there, or read-only and no store), ERROR_DISK_FULL, ERROR_LOCK_VIOLATION (the lock never came),
+ * ERROR_SHARING_VIOLATION (the file never settled), ERROR_FILE_TOO_LARGE, ERROR_NOT_ENOUGH_MEMORY,
+ * else ERROR_WRITE_FAULT.
  */
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     try {
@@ -125,8 +160,10 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         profile::ProfileEdit edit{section, std::nullopt, std::nullopt};
         if (key != nullptr) edit.key = key;
         if (value != nullptr) edit.value = value;
-        if (profile::WriteValue(edit, *path, profile::ProfileEnvironment::FromProcess())) return TRUE;
-        SetLastError(ERROR_WRITE_FAULT);
+        const profile::WriteError error =
+            profile::WriteValue(edit, *path, profile::ProfileEnvironment::FromProcess());
+        if (error == profile::WriteError::None) return TRUE;
+        SetLastError(profile::LastErrorOf(error));
         return FALSE;
     } catch (const std::exception&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY); // the file was not replaced

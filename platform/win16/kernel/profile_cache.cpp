@@ -43,10 +43,12 @@ Lookup DocumentCache::Get(const fs::path& path) {
             if (!MayHaveChangedUnseen(at->identity, at->readAtNs)) return {ReadStatus::Read, at->document};
             candidate = at->document;
             candidateIdentity = at->identity;
+        } else if (at != entries_.end()) {
+            entries_.erase(at); // stale: let it go before the new version is read beside it
         }
     }
     const std::int64_t readAt = NowNs();
-    const FileContent content = ReadWholeFile(path);
+    FileContent content = ReadWholeFile(path);
     if (content.status != ReadStatus::Read) {
         Forget(path);
         return {content.status, nullptr};
@@ -55,8 +57,8 @@ Lookup DocumentCache::Get(const fs::path& path) {
     if (candidate && candidateIdentity == IdentityOf(content.info) && candidate->HasBytes(content.bytes))
         document = candidate;
     else
-        document =
-            std::make_shared<const ProfileDocument>(ProfileDocument::Parse(content.bytes, ActiveCodePage()));
+        document = std::make_shared<const ProfileDocument>(
+            ProfileDocument::ParseOwned(std::move(content.bytes), ActiveCodePage()));
     if (content.stable) Put(path, IdentityOf(content.info), readAt, document);
     return {ReadStatus::Read, document};
 }

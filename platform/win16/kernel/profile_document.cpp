@@ -43,17 +43,27 @@ struct LineSpan {
     std::size_t next = 0;  // first byte after its line ending
 };
 
-// The line that starts at `pos`. CR, LF and CRLF each end a line.
+// The line that starts at `pos`. CR, LF and CRLF each end a line. Both bytes are searched for in
+// windows that double in size, so that a line costs a few times its own length whatever the file's
+// line endings (a search for LF alone would run to the end of a file that has only CRs, for each
+// of its lines), and long lines are still searched at memchr()'s speed.
 LineSpan LineAt(std::string_view text, std::size_t pos) {
-    // Two memchr() passes beat one byte loop on long lines.
-    const char* const start = text.data() + pos;
-    const std::size_t rest = text.size() - pos;
-    const void* lf = std::memchr(start, '\n', rest);
-    const std::size_t lfAt =
-        lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : rest;
-    const void* cr = std::memchr(start, '\r', lfAt);
-    const std::size_t end =
-        pos + (cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : lfAt);
+    std::size_t end = text.size();
+    std::size_t window = 64;
+    for (std::size_t from = pos; from < text.size(); from += window, window *= 2) {
+        window = std::min(window, text.size() - from);
+        const char* const start = text.data() + from;
+        const void* lf = std::memchr(start, '\n', window);
+        const std::size_t lfAt =
+            lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : window;
+        const void* cr = std::memchr(start, '\r', lfAt);
+        const std::size_t at =
+            cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : lfAt;
+        if (at < window) {
+            end = from + at;
+            break;
+        }
+    }
     std::size_t next = end;
     if (next < text.size()) {
         ++next;
@@ -123,13 +133,13 @@ bool MatchesFolded(std::string_view name, std::string_view folded, CodePage cp) 
 }
 
 // FNV-1a of the folded name, folding as it goes (folding an already folded name changes nothing).
-std::uint64_t HashFolded(std::string_view name, CodePage cp) {
-    std::uint64_t hash = 14695981039346656037ull;
+std::uint32_t HashFolded(std::string_view name, CodePage cp) {
+    std::uint32_t hash = 2166136261u;
     for (std::size_t i = 0; i < name.size();) {
         const std::size_t size = CharAt(cp, name, i);
         for (std::size_t k = 0; k < size; ++k) {
             const char c = size == 1 ? AsciiLower(name[i]) : name[i + k];
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
         }
         i += size;
     }
@@ -207,6 +217,10 @@ ProfileDocument::ProfileDocument(FileEncoding encoding, CodePage activeCodePage)
     : encoding_(encoding), activeCodePage_(activeCodePage) {}
 
 ProfileDocument ProfileDocument::Parse(std::string_view bytes, CodePage activeCodePage) {
+    return ParseOwned(std::string(bytes), activeCodePage);
+}
+
+ProfileDocument ProfileDocument::ParseOwned(std::string&& bytes, CodePage activeCodePage) {
     const auto encoding = bytes.starts_with(kUtf8Bom)      ? FileEncoding::Utf8
                           : bytes.starts_with(kUtf16LeBom) ? FileEncoding::Utf16Le
                           : bytes.starts_with(kUtf16BeBom) ? FileEncoding::Utf16Be
@@ -214,20 +228,22 @@ ProfileDocument ProfileDocument::Parse(std::string_view bytes, CodePage activeCo
     ProfileDocument document(encoding, activeCodePage);
     switch (encoding) {
     case FileEncoding::CodePage:
-        document.text_ = bytes;
+        document.text_ = std::move(bytes);
         break;
     case FileEncoding::Utf8:
-        document.text_ = bytes.substr(kUtf8Bom.size());
+        bytes.erase(0, kUtf8Bom.size());
+        document.text_ = std::move(bytes);
         break;
     case FileEncoding::Utf16Le:
     case FileEncoding::Utf16Be: {
-        std::string_view units = bytes.substr(kUtf16LeBom.size());
+        std::string_view units = std::string_view(bytes).substr(kUtf16LeBom.size());
         if (units.size() % 2 != 0) {
             document.oddByte_ = units.substr(units.size() - 1);
             units.remove_suffix(1);
         }
         document.text_ = DecodeUtf16(units, encoding == FileEncoding::Utf16Be ? ByteOrder::BigEndian
                                                                               : ByteOrder::LittleEndian);
+        std::string().swap(bytes); // the file's bytes go before the index is built
         break;
     }
     }
@@ -258,45 +274,56 @@ void ProfileDocument::Index() {
                                                                                    : "\r";
     const CodePage cp = TextCodePage();
     const std::string_view text = text_;
+    const auto at = [](std::size_t offset) { return static_cast<Offset>(offset); };
+    // As many places as there are lines that may be headers, so that the index is never grown
+    // (growing it holds the old and the new one at once).
+    std::size_t candidates = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const LineSpan line = LineAt(text, pos);
+        const std::size_t first = text.find_first_not_of(" \t", line.begin);
+        if (first < line.end && text[first] == '[') ++candidates;
+        pos = line.next;
+    }
+    sections_.reserve(candidates);
     for (std::size_t pos = 0; pos < text.size();) {
         const LineSpan line = LineAt(text, pos);
         if (const auto name = HeaderName(text.substr(line.begin, line.end - line.begin), cp)) {
-            if (!sections_.empty()) sections_.back().end = line.begin;
+            if (!sections_.empty()) sections_.back().end = at(line.begin);
             const auto nameBegin = static_cast<std::size_t>(name->data() - text.data());
-            sections_.push_back({HashFolded(*name, cp), nameBegin, nameBegin + name->size(), line.begin,
-                                 line.end, line.next, text.size()});
+            sections_.push_back({HashFolded(*name, cp), at(nameBegin), at(nameBegin + name->size()),
+                                 at(line.begin), at(line.end), at(line.next), at(text.size())});
         }
         pos = line.next;
     }
-    // Order by name, keeping file order among equal hashes; then only the first of each name stays.
-    std::stable_sort(sections_.begin(), sections_.end(),
-                     [](const Section& a, const Section& b) { return a.nameHash < b.nameHash; });
-    std::vector<Section> firsts;
-    firsts.reserve(sections_.size());
+    // Order by name and then by place in the file (sorted in place: the index of a file of headers
+    // only is several times its size); then only the first of each name stays.
+    std::sort(sections_.begin(), sections_.end(), [](const Section& a, const Section& b) {
+        return a.nameHash != b.nameHash ? a.nameHash < b.nameHash : a.headerBegin < b.headerBegin;
+    });
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < sections_.size(); ++i) {
-        const Section& candidate = sections_[i];
-        const std::string folded =
-            FoldName(text.substr(candidate.nameBegin, candidate.nameEnd - candidate.nameBegin), cp);
+        const Section candidate = sections_[i];
+        const std::string folded = FoldName(NameOf(candidate), cp);
         bool duplicate = false;
-        for (std::size_t k = firsts.size();
-             k-- > 0 && firsts[k].nameHash == candidate.nameHash && !duplicate;)
-            duplicate = MatchesFolded(
-                text.substr(firsts[k].nameBegin, firsts[k].nameEnd - firsts[k].nameBegin), folded, cp);
-        if (!duplicate) firsts.push_back(candidate);
+        for (std::size_t k = kept; k-- > 0 && sections_[k].nameHash == candidate.nameHash && !duplicate;)
+            duplicate = MatchesFolded(NameOf(sections_[k]), folded, cp);
+        if (!duplicate) sections_[kept++] = candidate;
     }
-    sections_ = std::move(firsts);
+    sections_.resize(kept);
+}
+
+std::string_view ProfileDocument::NameOf(const Section& section) const {
+    return std::string_view(text_).substr(section.nameBegin, section.nameEnd - section.nameBegin);
 }
 
 const ProfileDocument::Section* ProfileDocument::FindSection(std::string_view name) const {
     const CodePage cp = TextCodePage();
     const std::string folded = FoldName(TrimBlanks(name), cp);
-    const std::uint64_t hash = HashFolded(folded, cp);
+    const std::uint32_t hash = HashFolded(folded, cp);
     auto at = std::lower_bound(sections_.begin(), sections_.end(), hash,
-                               [](const Section& s, std::uint64_t h) { return s.nameHash < h; });
+                               [](const Section& s, std::uint32_t h) { return s.nameHash < h; });
     for (; at != sections_.end() && at->nameHash == hash; ++at)
-        if (MatchesFolded(std::string_view(text_).substr(at->nameBegin, at->nameEnd - at->nameBegin), folded,
-                          cp))
-            return &*at;
+        if (MatchesFolded(NameOf(*at), folded, cp)) return &*at;
     return nullptr;
 }
 
@@ -333,8 +360,7 @@ std::vector<std::string> ProfileDocument::SectionNames() const {
               [](const Section* a, const Section* b) { return a->headerBegin < b->headerBegin; });
     std::vector<std::string> names;
     for (const Section* s : inFileOrder)
-        if (auto name = Outgoing(std::string_view(text_).substr(s->nameBegin, s->nameEnd - s->nameBegin)))
-            names.push_back(*std::move(name));
+        if (auto name = Outgoing(NameOf(*s))) names.push_back(*std::move(name));
     return names;
 }
 
@@ -376,12 +402,8 @@ std::optional<std::string> ProfileDocument::Find(std::string_view section, std::
 
 EditResult ProfileDocument::Splice(std::size_t begin, std::size_t end, std::string_view replacement) {
     if (std::string_view(text_).substr(begin, end - begin) == replacement) return EditResult::Unchanged;
-    std::string edited;
-    edited.reserve(text_.size() - (end - begin) + replacement.size());
-    edited.append(text_, 0, begin);
-    edited.append(replacement);
-    edited.append(text_, end);
-    text_ = std::move(edited);
+    // In place: the text was read with room for an edit, so a big file is not held twice.
+    text_.replace(begin, end - begin, replacement);
     Index();
     return EditResult::Changed;
 }
@@ -450,17 +472,27 @@ EditResult ProfileDocument::RemoveSection(std::string_view section) {
 }
 
 std::string ProfileDocument::Serialize() const {
+    std::string storage;
+    std::string bytes;
+    for (const std::string_view piece : Pieces(storage))
+        bytes += piece;
+    return bytes;
+}
+
+std::vector<std::string_view> ProfileDocument::Pieces(std::string& storage) const {
     switch (encoding_) {
     case FileEncoding::CodePage:
-        return text_;
+        return {text_};
     case FileEncoding::Utf8:
-        return std::string(kUtf8Bom) + text_;
+        return {kUtf8Bom, text_};
     case FileEncoding::Utf16Le:
-        return std::string(kUtf16LeBom) + EncodeUtf16(text_, ByteOrder::LittleEndian) + oddByte_;
+        storage = EncodeUtf16(text_, ByteOrder::LittleEndian);
+        return {kUtf16LeBom, storage, oddByte_};
     case FileEncoding::Utf16Be:
-        return std::string(kUtf16BeBom) + EncodeUtf16(text_, ByteOrder::BigEndian) + oddByte_;
+        storage = EncodeUtf16(text_, ByteOrder::BigEndian);
+        return {kUtf16BeBom, storage, oddByte_};
     }
-    return text_;
+    return {text_};
 }
 
 bool ProfileDocument::HasBytes(std::string_view bytes) const {

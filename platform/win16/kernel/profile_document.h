@@ -38,6 +38,8 @@ class ProfileDocument {
 public:
     // Any bytes parse, and Serialize() gives them back unchanged until an edit.
     static ProfileDocument Parse(std::string_view bytes, CodePage activeCodePage);
+    // The same, taking over `bytes` as its text where the encoding allows (no copy of a big file).
+    static ProfileDocument ParseOwned(std::string&& bytes, CodePage activeCodePage);
 
     // The value of `key` in the first section named `section`, blanks trimmed and one pair of
     // surrounding quotes removed, cut at a NUL byte. nullopt when the section or key is missing, or
@@ -58,6 +60,9 @@ public:
     EditResult RemoveSection(std::string_view section);
 
     std::string Serialize() const;
+    // The bytes of Serialize() as pieces to be written one after the other, without a copy of the
+    // text; `storage` keeps what had to be encoded (a UTF-16 file's text).
+    std::vector<std::string_view> Pieces(std::string& storage) const;
     // True when Serialize() would give exactly `bytes`; cheaper than comparing its result.
     bool HasBytes(std::string_view bytes) const;
 
@@ -68,14 +73,17 @@ public:
     std::size_t SectionCount() const { return sections_.size(); }
 
 private:
+    // Offsets into the text: 32 bits are plenty for a settings file (see kLargestFile), and they keep
+    // the index of a file made of headers alone within a few times the file's size.
+    using Offset = std::uint32_t;
     struct Section {
-        std::uint64_t nameHash = 0; // of the folded name
-        std::size_t nameBegin = 0;  // the name in the header, blanks trimmed
-        std::size_t nameEnd = 0;
-        std::size_t headerBegin = 0; // first byte of the header line
-        std::size_t headerEnd = 0;   // end of the header line's text (its line ending follows)
-        std::size_t bodyBegin = 0;   // first byte after the header line's ending
-        std::size_t end = 0;         // first byte of the next header line, or the end of the text
+        std::uint32_t nameHash = 0; // of the folded name
+        Offset nameBegin = 0;       // the name in the header, blanks trimmed
+        Offset nameEnd = 0;
+        Offset headerBegin = 0; // first byte of the header line
+        Offset headerEnd = 0;   // end of the header line's text (its line ending follows)
+        Offset bodyBegin = 0;   // first byte after the header line's ending
+        Offset end = 0;         // first byte of the next header line, or the end of the text
     };
     struct KeyLine {
         std::size_t begin = 0;
@@ -91,6 +99,7 @@ private:
     CodePage TextCodePage() const;
     std::optional<std::string> Incoming(std::string_view activeText) const;
     std::optional<std::string> Outgoing(std::string_view text) const;
+    std::string_view NameOf(const Section& section) const;
     const Section* FindSection(std::string_view name) const;
     std::optional<KeyLine> FindKey(const Section& section, std::string_view key) const;
     EditResult Splice(std::size_t begin, std::size_t end, std::string_view replacement);

@@ -10,8 +10,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <pthread.h>
-#include <sys/random.h>
+#include <set>
 #include <unistd.h>
 #include <utility>
 
@@ -21,32 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A file bigger than this is not a settings file; it is refused rather than read into memory.
-constexpr off_t kLargestFile = off_t{256} << 20;
-
-constexpr std::size_t kTempSuffixLength = 8;
 constexpr std::string_view kTempEnding = ".tmp";
+constexpr std::size_t kOldSuffixLength = 8;
+constexpr int kSweptNames = 4096;
 
-std::string TempPrefix(const fs::path& target) {
-    return "." + NameStem(target) + ".";
-}
-
-bool IsTempName(std::string_view name, std::string_view prefix) {
-    return name.size() == prefix.size() + kTempSuffixLength + kTempEnding.size() &&
-           name.starts_with(prefix) && name.ends_with(kTempEnding);
-}
-
-std::string RandomSuffix() {
-    static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::array<unsigned char, kTempSuffixLength> noise{};
-    if (getrandom(noise.data(), noise.size(), 0) != static_cast<ssize_t>(noise.size())) {
-        const auto fallback = static_cast<std::uint64_t>(NowNs()) ^ static_cast<std::uint64_t>(getpid());
-        std::memcpy(noise.data(), &fallback, std::min(noise.size(), sizeof fallback));
-    }
-    std::string suffix;
-    for (const unsigned char byte : noise)
-        suffix += kAlphabet[byte % kAlphabet.size()];
-    return suffix;
+fs::path TempPath(const fs::path& target) {
+    return target.parent_path() / ("." + NameStem(target) + std::string(kTempEnding));
 }
 
 // Under a file-size limit the kernel answers a write past it with SIGXFSZ, whose default action ends
@@ -81,10 +62,18 @@ bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t put = ::write(fd, bytes.data(), bytes.size());
         if (put < 0 && errno == EINTR) continue;
+        if (put == 0) errno = ENOSPC;
         if (put <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
     return true;
+}
+
+// What stands at `path` now, if anything.
+std::optional<FileIdentity> CurrentIdentity(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return IdentityOf(info);
 }
 
 // Removes a temporary file unless it was renamed into place.
@@ -128,22 +117,40 @@ FileContent ReadWholeFile(const fs::path& path) {
     // O_NONBLOCK: a FIFO in the file's place must not hang the program; it is refused below.
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) {
+        content.error = errno;
         content.status = IsMissing(errno) ? ReadStatus::Missing : ReadStatus::Failed;
         return content;
     }
-    if (fstat(fd.Get(), &content.info) != 0 || !S_ISREG(content.info.st_mode) ||
-        content.info.st_size > kLargestFile)
+    if (fstat(fd.Get(), &content.info) != 0) {
+        content.error = errno;
         return content;
+    }
+    if (!S_ISREG(content.info.st_mode)) {
+        content.error = S_ISDIR(content.info.st_mode) ? EISDIR : EACCES;
+        return content;
+    }
+    if (content.info.st_size > kLargestFile) {
+        content.error = EFBIG;
+        return content;
+    }
+    // One allocation with room for an edit: the document takes these bytes over as its text.
+    content.bytes.reserve(static_cast<std::size_t>(content.info.st_size) + kEditRoom);
     content.bytes.resize(static_cast<std::size_t>(content.info.st_size));
     std::size_t filled = 0;
     for (;;) {
         if (filled == content.bytes.size()) {
-            if (content.bytes.size() > static_cast<std::size_t>(kLargestFile)) return content;
+            if (content.bytes.size() > static_cast<std::size_t>(kLargestFile)) {
+                content.error = EFBIG;
+                return content;
+            }
             content.bytes.resize(content.bytes.size() + 4096); // the file grew while we read it
         }
         const ssize_t got = ::read(fd.Get(), content.bytes.data() + filled, content.bytes.size() - filled);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return content;
+        if (got < 0) {
+            content.error = errno;
+            return content;
+        }
         if (got == 0) break;
         filled += static_cast<std::size_t>(got);
     }
@@ -159,40 +166,56 @@ std::string NameStem(const fs::path& target) {
     return target.filename().native().substr(0, 200);
 }
 
-void RemoveStaleTemps(const fs::path& target) {
-    const std::string prefix = TempPrefix(target);
+void RemoveOldTemps(const fs::path& target) {
+    static std::mutex mutex;
+    static std::set<fs::path> swept; // the files whose folder this process has looked at
+    {
+        const std::lock_guard lock(mutex);
+        if (!swept.insert(target).second) return;
+    }
+    const std::string prefix = "." + NameStem(target) + ".";
+    const auto isOld = [&prefix](std::string_view name) {
+        return name.size() == prefix.size() + kOldSuffixLength + kTempEnding.size() &&
+               name.starts_with(prefix) && name.ends_with(kTempEnding);
+    };
     std::error_code error;
-    for (fs::directory_iterator it(target.parent_path(), error), end; !error && it != end;
-         it.increment(error))
-        if (IsTempName(it->path().filename().native(), prefix)) ::unlink(it->path().c_str());
+    int looked = 0;
+    for (fs::directory_iterator it(target.parent_path(), error), end;
+         !error && it != end && looked < kSweptNames; it.increment(error), ++looked)
+        if (isOld(it->path().filename().native())) ::unlink(it->path().c_str());
 }
 
-std::optional<FileIdentity> ReplaceFile(const fs::path& target, std::string_view bytes,
-                                        const struct stat* old) {
+std::optional<FileIdentity> ReplaceFile(const fs::path& target, std::span<const std::string_view> pieces,
+                                        const struct stat* old, const FileIdentity* expected, int& error) {
     const fs::path folder = target.parent_path();
-    const std::string prefix = TempPrefix(target);
-    UniqueFd fd;
-    std::optional<TempFile> temp;
-    for (int attempt = 0; attempt < 16 && !fd; ++attempt) {
-        fs::path path = folder / (prefix + RandomSuffix() + std::string(kTempEnding));
-        fd = UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
-        if (fd)
-            temp.emplace(std::move(path));
-        else if (errno != EEXIST)
-            return std::nullopt;
-    }
-    if (!fd) return std::nullopt;
+    const fs::path tempPath = TempPath(target);
+    const auto fail = [&error](int cause) {
+        error = cause;
+        return std::nullopt;
+    };
+    // A temporary of a writer that was killed; O_EXCL below then refuses anything (a link) put there
+    // since.
+    if (::unlink(tempPath.c_str()) != 0 && errno != ENOENT) return fail(errno);
+    UniqueFd fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!fd) return fail(errno);
+    TempFile temp(tempPath);
     if (old != nullptr) {
         // A private file must not become readable by others, so a failure here fails the write.
-        if (fchmod(fd.Get(), old->st_mode & 07777) != 0) return std::nullopt;
+        if (fchmod(fd.Get(), old->st_mode & 07777) != 0) return fail(errno);
         // Only root may give a file away (EPERM for anyone else, who then owns the new file).
         const bool sameOwner = old->st_uid == geteuid() && old->st_gid == getegid();
         if (!sameOwner && fchown(fd.Get(), old->st_uid, old->st_gid) != 0 && errno != EPERM)
-            return std::nullopt;
+            return fail(errno);
     }
-    if (!WriteAll(fd.Get(), bytes) || fsync(fd.Get()) != 0) return std::nullopt;
-    if (::rename(temp->Path().c_str(), target.c_str()) != 0) return std::nullopt;
-    temp->Keep();
+    for (const std::string_view piece : pieces)
+        if (!WriteAll(fd.Get(), piece)) return fail(errno);
+    if (fsync(fd.Get()) != 0) return fail(errno);
+    // The flush above may take long on a slow disk: whatever another program did to the file
+    // meanwhile is looked at last thing before the rename.
+    const std::optional<FileIdentity> now = CurrentIdentity(target);
+    if (expected != nullptr ? now != *expected : now.has_value()) return fail(EAGAIN);
+    if (::rename(tempPath.c_str(), target.c_str()) != 0) return fail(errno);
+    temp.Keep();
     struct stat info {};
     const bool known = fstat(fd.Get(), &info) == 0; // after the rename, which may touch its ctime
     // Makes the rename itself durable; a file system that cannot sync a folder still has the file.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -27,6 +28,16 @@ struct FileIdentity {
 
 FileIdentity IdentityOf(const struct stat& info);
 
+// A file bigger than this is not a settings file (a real one is a few KB): it is refused rather than
+// read, and reads give the defaults. At this size the worst file (nothing but three-byte headers,
+// the most sections per byte) costs about 90 MB and half a second to read or write; twice the size
+// would still fit in 256 MB, but not in a second.
+inline constexpr off_t kLargestFile = off_t{8} << 20;
+
+// The room a file is read with beyond its size, so that an edit of it is made in place rather
+// than in a second copy.
+inline constexpr std::size_t kEditRoom = std::size_t{64} << 10;
+
 enum class ReadStatus { Read, Missing, Failed };
 
 // ENOENT and ENOTDIR: no such file, which reads treat as an empty file.
@@ -37,6 +48,7 @@ struct FileContent {
     std::string bytes;
     struct stat info {};
     bool stable = false; // the file did not change while it was read
+    int error = 0;       // why a read failed: an errno value, EFBIG for a file too big
 };
 
 // The whole file. Anything but a regular file, and a file too big to be a settings file, fails.
@@ -46,15 +58,23 @@ FileContent ReadWholeFile(const std::filesystem::path& path);
 // that they stay within the file system's name limit however long the file's own name is.
 std::string NameStem(const std::filesystem::path& target);
 
-// Removes temporary files left beside `target` by writers that were killed. Only under the file's
-// lock, when no other writer of this file can be using one.
-void RemoveStaleTemps(const std::filesystem::path& target);
+// Removes temporary files with random names (".<name>.<8 letters>.tmp", the naming of earlier
+// versions) left beside `target` by writers that were killed. Only under the file's lock. It looks
+// once per process and file, and at no more than the first few thousand names of the folder, so
+// that a write beside a huge folder never lists it.
+void RemoveOldTemps(const std::filesystem::path& target);
 
-// Writes `bytes` to a new file beside `target`, flushes it and renames it over `target`, so that
-// readers and a crash see the old or the new file, never a part. The new file gets the old one's
-// mode and owner (when there was an old one). Gives the new file's identity; nullopt when anything
-// failed (a full disk, a file-size limit), and then `target` is as it was.
-std::optional<FileIdentity> ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
-                                        const struct stat* old);
+// Writes `pieces`, one after the other, to a new file beside `target`, flushes it and renames it
+// over `target`, so that readers and a crash see the old or the new file, never a part. The new file
+// gets the old one's mode and owner (when there was an old one). Only under the file's lock: the
+// temporary file has one name per settings file, so a temporary left by a writer that was killed is
+// simply replaced by the next one, and no folder is ever searched for them.
+// Just before the rename the file is checked against `expected` (nullptr: no file); if another
+// program changed it meanwhile, nothing is renamed and the error is EAGAIN.
+// Gives the new file's identity; nullopt when anything failed (a full disk, a file-size limit), with
+// the errno value in `error`, and then `target` is as it was.
+std::optional<FileIdentity> ReplaceFile(const std::filesystem::path& target,
+                                        std::span<const std::string_view> pieces, const struct stat* old,
+                                        const FileIdentity* expected, int& error);
 
 } // namespace win16::profile

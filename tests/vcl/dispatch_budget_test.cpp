@@ -1,0 +1,42 @@
+// Every handler that the class library calls is one user action: the settings writes it makes wait
+// one second in all for a lock that another copy of the program holds, not each write its own wait.
+#include "dispatch.h"
+#include "file_helpers.h"
+#include "win16.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TEST(DispatchBudget, TheWritesOfOneHandlerShareOneSecondOfWaiting) {
+    const testing_support::TempDir dir;
+    const std::string file = (dir / "zarvowin.ini").string();
+    testing_support::WriteBytes(file, "[CONFIG]\nTOP=-26\n");
+    const int lock = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    int failed = 0;
+    const vcl::TNotifyEvent save = [&](vcl::TObject*) {
+        for (const char* key : {"ONTOP", "TOP", "LEFT", "EDITER"})
+            if (win16::WritePrivateProfileString("CONFIG", key, "1", file.c_str()) == win16::FALSE &&
+                win16::GetLastError() == win16::ERROR_LOCK_VIOLATION)
+                ++failed;
+    };
+    const auto start = Clock::now();
+    vcl::Dispatch(save, nullptr);
+    const auto spent = Clock::now() - start;
+    ::close(lock);
+    EXPECT_EQ(failed, 4);
+    // Four writes of their own would wait a second each.
+    EXPECT_GE(spent, std::chrono::milliseconds(1000));
+    EXPECT_LT(spent, std::chrono::milliseconds(2000));
+    EXPECT_EQ(testing_support::ReadBytes(file), "[CONFIG]\nTOP=-26\n");
+}
+
+} // namespace
