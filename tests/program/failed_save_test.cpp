@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <functional>
-#include <set>
 
 using namespace vcl;
 using testing_support::ProgramTest;
@@ -26,8 +25,6 @@ namespace fs = std::filesystem;
 const std::string folderInTheWay = "同じ名前のフォルダーがあります";
 const std::string notAllowed = "書き込みが許可されていません";
 const std::string noFolder = "保存先のフォルダーがありません";
-// What a write that fails without a closer reason says.
-const std::string writeFailed = "書き込みに失敗しました";
 
 class FailedSave : public ProgramTest {
 protected:
@@ -90,8 +87,8 @@ protected:
         };
     }
 
-    // Runs every action and checks that each said once, with one of `reasons`.
-    void EachActionSaysOnce(const std::set<std::string>& reasons) {
+    // Runs every action and checks that each said once, with `reason`.
+    void EachActionSaysOnce(const std::string& reason) {
         for (const Action& action : Actions()) {
             SCOPED_TRACE(action.name);
             desktop->messageBoxes.clear();
@@ -100,10 +97,7 @@ protected:
             const headless::MessageBoxRecord& box = desktop->messageBoxes[0];
             EXPECT_EQ(box.style, win16::MB_OK | win16::MB_ICONERROR);
             EXPECT_EQ(box.caption, "Zarvo for Windows");
-            std::set<std::string> expected;
-            for (const std::string& reason : reasons)
-                expected.insert(Said(reason));
-            EXPECT_TRUE(expected.contains(box.text)) << box.text;
+            EXPECT_EQ(box.text, Said(reason));
             action.checkTheRest(*this);
         }
     }
@@ -113,20 +107,18 @@ struct Obstacle {
     const char* what;
     // Puts the obstacle where the settings file is; `scratch` is a folder of the test's.
     std::function<void(const fs::path& ini, const fs::path& scratch)> arrange;
-    // The reasons that the box may give. The kernel reports a write's failure as a write fault
-    // where it has no closer code.
-    std::set<std::string> reasons;
+    // The reason that the box gives.
+    std::string reason;
 };
 
 const Obstacle obstacles[] = {
     {"a folder where the file should be",
-     [](const fs::path& ini, const fs::path&) { fs::create_directory(ini); },
-     {folderInTheWay, notAllowed, writeFailed}},
+     [](const fs::path& ini, const fs::path&) { fs::create_directory(ini); }, folderInTheWay},
     {"a file whose folder is missing (through a link)",
      [](const fs::path& ini, const fs::path& scratch) {
          fs::create_symlink(scratch / "gone" / "zarvo.ini", ini);
      },
-     {noFolder, writeFailed}},
+     noFolder},
 };
 
 TEST_F(FailedSave, EachActionSaysOnceWithTheFileAndTheReasonAndDoesTheRest) {
@@ -139,7 +131,7 @@ TEST_F(FailedSave, EachActionSaysOnceWithTheFileAndTheReasonAndDoesTheRest) {
         // The first activation's reads fail silently and give the defaults.
         EXPECT_TRUE(desktop->messageBoxes.empty());
         EXPECT_EQ(state().EditorPath, "NOTEPAD.EXE");
-        EachActionSaysOnce(obstacle.reasons);
+        EachActionSaysOnce(obstacle.reason);
         // Nothing was put where the file should be.
         EXPECT_TRUE(!fs::is_directory(ini_) || fs::is_empty(ini_));
         EXPECT_FALSE(fs::exists(scratch / "gone"));
@@ -197,7 +189,7 @@ TEST_F(FailedSave, AReadOnlyFileWithoutAStoreIsSaidOncePerAction) {
             if (desktop->messageBoxes.size() != 1) _exit(check);
             const std::string& text = desktop->messageBoxes[0].text;
             ++check;
-            if (text != Said(notAllowed) && text != Said(writeFailed)) _exit(check);
+            if (text != Said(notAllowed)) _exit(check);
         }
         _exit(testing::Test::HasFailure() ? 30 : 0);
     }
