@@ -2,6 +2,7 @@
 // one second in all for a lock that another copy of the program holds, not each write its own wait.
 #include "dispatch.h"
 #include "file_helpers.h"
+#include "kernel/action_budget.h"
 #include "win16.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(DispatchBudget, TheWritesOfOneHandlerShareOneSecondOfWaiting) {
     ::close(lock);
     EXPECT_EQ(failed, 4);
     // Four writes of their own would wait a second each.
-    EXPECT_GE(spent, std::chrono::milliseconds(1000));
+    EXPECT_GE(spent, win16::profile::kActionBudget);
     EXPECT_LT(spent, std::chrono::milliseconds(2000));
     EXPECT_EQ(testing_support::ReadBytes(file), "[CONFIG]\nTOP=-26\n");
 }

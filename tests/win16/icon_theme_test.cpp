@@ -199,10 +199,17 @@ TEST_F(IconTheme, AHostileTreeIsAnsweredWithinTheLimitsAndEachThemeOnce) {
     EXPECT_EQ(cost.themes, 18U); // Test, P0 ... P15, hicolor
     EXPECT_EQ(cost.folders, 17 * win16::maxThemeFolders + 1);
 
-    const win16::IconLookupLimits limits;
-    EXPECT_FALSE(win16::FindIconFile("missing", 32, limits, cost));
+    // The default limits cut it short; on a busy machine their time may run out before the checks.
+    const win16::IconLookupLimits defaults;
+    EXPECT_FALSE(win16::FindIconFile("missing", 32, defaults, cost));
     EXPECT_TRUE(cost.cutShort);
-    EXPECT_EQ(cost.fileChecks, limits.fileChecks);
+    EXPECT_LE(cost.fileChecks, defaults.fileChecks);
+
+    // With time to spare, the checks are what stops it, exactly at their limit.
+    const win16::IconLookupLimits checksOnly{.time = std::chrono::hours(1)};
+    EXPECT_FALSE(win16::FindIconFile("missing", 32, checksOnly, cost));
+    EXPECT_TRUE(cost.cutShort);
+    EXPECT_EQ(cost.fileChecks, checksOnly.fileChecks);
 }
 
 TEST_F(IconTheme, ALookupCutShortFindsNothingRatherThanAWorseFile) {

@@ -122,7 +122,7 @@ TEST_F(ProfileActionBudget, AnActionWithinAnotherHasABudgetOfItsOwn) {
         const win16::ActionScope inner;
         const auto start = Clock::now();
         EXPECT_FALSE(Write("CONFIG", "TOP", "2", file_));
-        EXPECT_GE(Clock::now() - start, milliseconds(1000));
+        EXPECT_GE(Clock::now() - start, win16::profile::kActionBudget);
     }
     const auto start = Clock::now();
     EXPECT_FALSE(Write("CONFIG", "TOP", "3", file_));

@@ -8,7 +8,8 @@ namespace win16::profile {
 // All the waiting that the writes of one action (one event handler) may do together: for the lock,
 // and for another program to finish saving the file. Once it is spent, the action's further writes
 // wait no more and fail unless they can go ahead at once.
-inline constexpr std::chrono::milliseconds kActionBudget{1000};
+// 900 ms, so that with the write's own work the action stays within a second.
+inline constexpr std::chrono::milliseconds kActionBudget{900};
 
 // The wait of one write: until `Deadline()`, which is what is left of the running action's budget
 // (on this thread), or `patience` outside any action. When the write ends, the time it took is

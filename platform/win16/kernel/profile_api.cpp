@@ -127,8 +127,8 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
  * not change stays byte for byte, including the file's encoding and line endings.
  * Beyond Windows: the file is replaced atomically under a lock shared by all writers, which they
  * take in turn. A write waits for the lock, and for another program that is saving the file in
- * place to finish, at most a second, or within a user action (ActionScope) what is left of that
- * action's one second; then it fails, as a full disk does, and the file is untouched. A section,
+ * place to finish, at most 0.9 s, or within a user action (ActionScope) what is left of that
+ * action's 0.9 s; then it fails, as a full disk does, and the file is untouched. A section,
  * key or value holding CR, LF or NUL, a section holding `]`, or a key that is empty, holds `=` or
  * starts with `;` or `[` is refused (FALSE, nothing written), since it would change the file's
  * structure. A file whose folder cannot be written is kept in the per-user store

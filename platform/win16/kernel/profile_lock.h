@@ -13,9 +13,9 @@ namespace win16::profile {
 using Deadline = std::chrono::steady_clock::time_point;
 
 // How long a write outside any user action waits for another writer (and for another program to
-// finish saving the file) before it fails, as a write to a full disk does: about a second, as the
+// finish saving the file) before it fails, as a write to a full disk does: as long as the
 // writes of one action share together (action_budget.h), so that no write freezes the program.
-inline constexpr std::chrono::milliseconds kLockPatience{1000};
+inline constexpr std::chrono::milliseconds kLockPatience{900};
 
 // flock() on "<file>.lock" beside the file. The lock file is never removed: removing it would let a
 // writer that already opened it and one that creates a new one hold "the" lock at the same time.
