@@ -3,6 +3,7 @@
 // still taken; drawings that cost by their elements (300 000 paths), and the costliest still taken; the walk
 // of an applications folder with 20 links to itself; and an icon name looked up in a theme of 4096 size
 // folders in every base folder, with 16 parents that all inherit each other.
+#include "hostile_inputs.h"
 #include "shell/application_scan.h"
 #include "shell/desktop_entry.h"
 #include "shell/icon_theme.h"
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
-#include <zlib.h>
 
 // The program's name comes before any use of the platform, as at the program's start; it makes
 // ZARVO_ICON_THEME the switch that the theme lookup reads.
@@ -59,38 +59,6 @@ const BenchFolder& Folder() {
     return folder;
 }
 
-// An SVG of `size` bytes, most of them a comment of blanks, gzip-compressed as one member.
-std::string CompressedDrawing(std::size_t size) {
-    const std::string head = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
-                             "<rect width='10' height='10' fill='#ff0000'/><!--";
-    const std::string tail = "--></svg>";
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    std::string out;
-    std::array<char, 1 << 16> chunk{};
-    const std::string blanks(1 << 20, ' ');
-    std::size_t left = size - head.size() - tail.size();
-    const auto feed = [&](std::string_view text, int flush) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-        stream.avail_in = static_cast<uInt>(text.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
-            stream.avail_out = static_cast<uInt>(chunk.size());
-            deflate(&stream, flush);
-            out.append(chunk.data(), chunk.size() - stream.avail_out);
-        } while (stream.avail_out == 0);
-    };
-    feed(head, Z_NO_FLUSH);
-    while (left > 0) {
-        const std::size_t now = std::min(left, blanks.size());
-        feed(std::string_view(blanks).substr(0, now), Z_NO_FLUSH);
-        left -= now;
-    }
-    feed(tail, Z_FINISH);
-    deflateEnd(&stream);
-    return out;
-}
-
 void ExtractThroughEntry(benchmark::State& state, const std::string& entry) {
     for (auto _ : state) {
         const win16::HICON icon = win16::ExtractIcon(win16::HINSTANCE{1}, entry.c_str(), 0);
@@ -101,7 +69,7 @@ void ExtractThroughEntry(benchmark::State& state, const std::string& entry) {
 
 void BM_SvgzBombNamedByAnEntry(benchmark::State& state) {
     static const std::string entry = [] {
-        const std::string bomb = Folder().Write("bomb.svgz", CompressedDrawing(std::size_t{2} << 30));
+        const std::string bomb = Folder().Write("bomb.svgz", bench::CompressedDrawing(std::size_t{2} << 30));
         return Folder().Write("bomb.desktop", "[Desktop Entry]\nIcon=" + bomb + "\n");
     }();
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(Folder().Path("bomb.svgz")));
@@ -111,7 +79,8 @@ BENCHMARK(BM_SvgzBombNamedByAnEntry)->Unit(benchmark::kMillisecond);
 
 void BM_LargestTakenSvgz(benchmark::State& state) {
     static const std::string entry = [] {
-        const std::string drawing = Folder().Write("largest.svgz", CompressedDrawing(win16::maxSvgSize));
+        const std::string drawing =
+            Folder().Write("largest.svgz", bench::CompressedDrawing(win16::maxSvgSize));
         return Folder().Write("largest.desktop", "[Desktop Entry]\nIcon=" + drawing + "\n");
     }();
     ExtractThroughEntry(state, entry);
@@ -240,18 +209,7 @@ BENCHMARK(BM_ScanWithTwentyLinksToItself)->Unit(benchmark::kMillisecond);
 void MakeHostileThemes() {
     constexpr int folders = 4096;
     constexpr int parents = 16;
-    std::string inherits;
-    for (int p = 0; p < parents; ++p)
-        inherits += (p == 0 ? "" : ",") + ("Parent" + std::to_string(p));
-    std::string directories;
-    std::string groups;
-    for (int f = 0; f < folders; ++f) {
-        const std::string name = "s" + std::to_string(f);
-        directories += (f == 0 ? "" : ",") + name;
-        groups += "[" + name + "]\nSize=" + std::to_string(16 + f % 64) + "\nType=Fixed\n";
-    }
-    const std::string index =
-        "[Icon Theme]\nInherits=" + inherits + ",Hostile\nDirectories=" + directories + "\n" + groups;
+    const std::string index = bench::HostileThemeIndex(folders, parents);
     for (const char* base :
          {"theme/home/.icons", "theme/home/.local/share/icons", "theme/data1/icons", "theme/data2/icons"}) {
         for (int p = -1; p < parents; ++p) {

@@ -8,6 +8,7 @@
 //     --check   exit 1 when a case misses a goal (else 0 whenever every case ran)
 //     --only    the cases whose name holds NAME
 //     --keep    leave the inputs' folder in place
+#include "hostile_inputs.h"
 #include "win16.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
 namespace {
 
@@ -123,37 +123,6 @@ void WriteSections(const fs::path& path, int sections) {
 
 // ---- icons ----
 
-// An SVG of `size` bytes, most of them a comment of blanks, gzip-compressed as one member.
-std::string CompressedDrawing(std::size_t size) {
-    const std::string head = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
-                             "<rect width='10' height='10' fill='#ff0000'/><!--";
-    const std::string tail = "--></svg>";
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    std::string out;
-    std::array<char, 1 << 16> chunk{};
-    const std::string blanks(1 << 20, ' ');
-    const auto feed = [&](std::string_view text, int flush) {
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-        stream.avail_in = static_cast<uInt>(text.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
-            stream.avail_out = static_cast<uInt>(chunk.size());
-            deflate(&stream, flush);
-            out.append(chunk.data(), chunk.size() - stream.avail_out);
-        } while (stream.avail_out == 0);
-    };
-    feed(head, Z_NO_FLUSH);
-    for (std::size_t left = size - head.size() - tail.size(); left > 0;) {
-        const std::size_t now = std::min(left, blanks.size());
-        feed(std::string_view(blanks).substr(0, now), Z_NO_FLUSH);
-        left -= now;
-    }
-    feed(tail, Z_FINISH);
-    deflateEnd(&stream);
-    return out;
-}
-
 std::string ManyPaths(int paths) {
     std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>\n";
     char line[96];
@@ -168,18 +137,7 @@ std::string ManyPaths(int paths) {
 // all exist, with 16 parents that each inherit all the others and Hostile again.
 void MakeHostileThemes(const fs::path& root, int folders) {
     constexpr int parents = 16;
-    std::string inherits;
-    for (int p = 0; p < parents; ++p)
-        inherits += "Parent" + std::to_string(p) + ",";
-    std::string directories;
-    std::string groups;
-    for (int f = 0; f < folders; ++f) {
-        const std::string name = "s" + std::to_string(f);
-        directories += (f == 0 ? "" : ",") + name;
-        groups += "[" + name + "]\nSize=" + std::to_string(16 + f % 64) + "\nType=Fixed\n";
-    }
-    const std::string index =
-        "[Icon Theme]\nInherits=" + inherits + "Hostile\nDirectories=" + directories + "\n" + groups;
+    const std::string index = bench::HostileThemeIndex(folders, parents);
     for (const char* base : {"home/.local/share/icons", "data/icons"})
         for (int p = -1; p < parents; ++p) {
             const fs::path theme = root / base / (p < 0 ? "Hostile" : "Parent" + std::to_string(p));
@@ -378,7 +336,7 @@ std::vector<Case> Cases() {
         {"svgz-bomb", "SVGZ icon that inflates to 2 GiB, named by a desktop entry",
          "SVGZ icon that inflates to 256 MiB, named by a desktop entry",
          [](const fs::path& root, bool quick) {
-             WriteFile(root / "bomb.svgz", CompressedDrawing(std::size_t{quick ? 256u : 2048u} << 20));
+             WriteFile(root / "bomb.svgz", bench::CompressedDrawing(std::size_t{quick ? 256u : 2048u} << 20));
              WriteFile(root / "bomb.desktop", "[Desktop Entry]\nType=Application\nExec=true\nIcon=" +
                                                   (root / "bomb.svgz").string() + "\n");
          },
