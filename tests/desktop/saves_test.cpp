@@ -1,5 +1,5 @@
 // Saves on the real bar: a save that fails shows one error box naming the settings file; a title
-// typed with Japanese text is cut on a whole character; and a bar started with standard output and
+// typed or pasted with Japanese text is cut on a whole character; and a bar started with standard output and
 // error closed hands the programs it starts /dev/null there, not its display's socket.
 #include "desktop_fixture.h"
 
@@ -64,6 +64,33 @@ TEST_F(SavesOnTheBar, ATypedJapaneseTitleIsCutOnAWholeCharacter) {
     FromMenu(MenuItem::Launcher2);
     ASSERT_FALSE(WaitForCentredDialog("ﾗﾝﾁｬｰﾎﾞﾀﾝ2設定", EntrySize).window.empty());
     EXPECT_EQ(Setting("RUN2", "Title"), "aあああああああああ");
+}
+
+TEST_F(SavesOnTheBar, APastedJapaneseTitleIsCutOnAWholeCharacter) {
+    if (!qt_testing::FindProgram("xclip")) GTEST_SKIP() << "xclip is not installed";
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    std::string title = "b";
+    for (int i = 0; i < 20; ++i)
+        title += "あ";
+    // The clipboard holds the title as another program copied it; xclip stays to hand it out, with
+    // its output away from the pipe that the run reads to its end.
+    const std::filesystem::path copied = bar_->SettingsFile().parent_path() / "copied.txt";
+    testing_support::WriteBytes(copied, title);
+    session_->Run(
+        {"sh", "-c", "xclip -selection clipboard -i \"$1\" >/dev/null 2>&1", "sh", copied.string()});
+    FromMenu(MenuItem::Launcher3);
+    const WindowGeometry dialog = WaitForCentredDialog("ﾗﾝﾁｬｰﾎﾞﾀﾝ3設定", EntrySize);
+    ASSERT_FALSE(HasFailure());
+    Click(dialog, EntryTitle);
+    session_->Keys({"ctrl+a", "BackSpace", "ctrl+v"});
+    Click(dialog, EntryFile);
+    Retype(Helper().string());
+    Click(dialog, EntryOk);
+    EXPECT_TRUE(WaitForSetting("RUN3", "File", Helper().string())) << SettingsText();
+    // 28 bytes: the tenth あ would not fit whole into 30.
+    EXPECT_NE(SettingsText().find("Title=bあああああああああ\n"), std::string::npos) << SettingsText();
+    ASSERT_NO_FATAL_FAILURE(RestartBarAt(0, 0));
+    EXPECT_EQ(Setting("RUN3", "Title"), "bあああああああああ");
 }
 
 // The bar as a session starter that closes standard output and error would start it.
