@@ -34,6 +34,15 @@ std::string_view Reason(win16::DWORD error) {
     }
 }
 
+// The error box's text for a failed write, in the active code page.
+std::string SaveFailureMessage(const WriteFailure& failure) {
+    // A program whose own path cannot be named has no settings file to name.
+    if (failure.file.empty())
+        return vcl::Ansi("設定を保存できませんでした：設定ファイルの場所がわかりません");
+    return vcl::Ansi("設定ファイル「") + failure.file + vcl::Ansi("」に保存できませんでした：") +
+           vcl::Ansi(Reason(failure.error));
+}
+
 } // namespace
 
 void SettingsSave::Write(std::string_view section, std::string_view key, std::string_view value) {
@@ -43,14 +52,6 @@ void SettingsSave::Write(std::string_view section, std::string_view key, std::st
 
 void SettingsSave::Report() const {
     if (failure_) throw vcl::Exception(SaveFailureMessage(*failure_));
-}
-
-std::string SaveFailureMessage(const WriteFailure& failure) {
-    // A program whose own path cannot be named has no settings file to name.
-    if (failure.file.empty())
-        return vcl::Ansi("設定を保存できませんでした：設定ファイルの場所がわかりません");
-    return vcl::Ansi("設定ファイル「") + failure.file + vcl::Ansi("」に保存できませんでした：") +
-           vcl::Ansi(Reason(failure.error));
 }
 
 } // namespace zarvo

@@ -14,7 +14,6 @@ class SettingsSave {
 public:
     // Writes one key now; the first failure of the action is kept for Report.
     void Write(std::string_view section, std::string_view key, std::string_view value);
-    bool Failed() const { return failure_.has_value(); }
     // Ends the action: when a write failed, throws the class library's exception, whose error box
     // names the settings file and the reason. Called after everything else the action does.
     void Report() const;
@@ -22,8 +21,5 @@ public:
 private:
     std::optional<WriteFailure> failure_;
 };
-
-// The error box's text for a failed write, in the active code page.
-std::string SaveFailureMessage(const WriteFailure& failure);
 
 } // namespace zarvo

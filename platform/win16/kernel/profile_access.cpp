@@ -71,12 +71,6 @@ WriteError FromErrno(int error) {
     }
 }
 
-std::optional<FileIdentity> IdentityAt(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return IdentityOf(info);
-}
-
 // Whether a file that our writers did not leave as it is may still be in the middle of being
 // written: it changed just before it was read at `readAtNs`.
 bool ChangedJustBefore(const FileIdentity& identity, std::int64_t readAtNs) {

@@ -69,13 +69,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// What stands at `path` now, if anything.
-std::optional<FileIdentity> CurrentIdentity(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return IdentityOf(info);
-}
-
 // Removes a temporary file unless it was renamed into place.
 class TempFile {
 public:
@@ -106,6 +99,12 @@ std::int64_t NowNs() {
 
 FileIdentity IdentityOf(const struct stat& info) {
     return {info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+}
+
+std::optional<FileIdentity> IdentityAt(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return IdentityOf(info);
 }
 
 bool IsMissing(int error) {
@@ -212,7 +211,7 @@ std::optional<FileIdentity> ReplaceFile(const fs::path& target, std::span<const 
     if (fsync(fd.Get()) != 0) return fail(errno);
     // The flush above may take long on a slow disk: whatever another program did to the file
     // meanwhile is looked at last thing before the rename.
-    const std::optional<FileIdentity> now = CurrentIdentity(target);
+    const std::optional<FileIdentity> now = IdentityAt(target);
     if (expected != nullptr ? now != *expected : now.has_value()) return fail(EAGAIN);
     if (::rename(tempPath.c_str(), target.c_str()) != 0) return fail(errno);
     temp.Keep();

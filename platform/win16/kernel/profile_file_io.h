@@ -27,6 +27,8 @@ struct FileIdentity {
 };
 
 FileIdentity IdentityOf(const struct stat& info);
+// The identity of what stands at `path` now (links followed); nullopt when nothing does.
+std::optional<FileIdentity> IdentityAt(const std::filesystem::path& path);
 
 // A file bigger than this is not a settings file (a real one is a few KB): it is refused rather than
 // read, and reads give the defaults. At this size the worst file (nothing but three-byte headers,
