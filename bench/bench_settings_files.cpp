@@ -3,6 +3,7 @@
 // the most (plain entries; headers alone, whose index is the biggest; UTF-16, which is converted);
 // a file just over the limit, which is refused; the line endings of a file of 100 000 keys (LF, CR
 // and CRLF should cost the same); and twenty writes beside a folder of many files.
+#include "file_helpers.h"
 #include "kernel/profile_file_io.h"
 #include "win16.h"
 
@@ -55,21 +56,7 @@ std::string FileOf(Shape shape, std::size_t size) {
     return shape == kUtf16 ? Utf16Le(text) : text;
 }
 
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "zarvo-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using Folder = testing_support::TempDir;
 
 // A line of /proc/self/status in MB ("VmHWM", "VmRSS").
 double StatusMb(std::string_view field) {

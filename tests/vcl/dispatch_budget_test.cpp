@@ -3,14 +3,12 @@
 #include "dispatch.h"
 #include "file_helpers.h"
 #include "kernel/action_budget.h"
+#include "settings_lock.h"
 #include "win16.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,8 +18,8 @@ TEST(DispatchBudget, TheWritesOfOneHandlerShareOneSecondOfWaiting) {
     const testing_support::TempDir dir;
     const std::string file = (dir / "zarvowin.ini").string();
     testing_support::WriteBytes(file, "[CONFIG]\nTOP=-26\n");
-    const int lock = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const testing_support::HeldSettingsLock lock(file);
+    ASSERT_TRUE(lock.Held());
     int failed = 0;
     const vcl::TNotifyEvent save = [&](vcl::TObject*) {
         for (const char* key : {"ONTOP", "TOP", "LEFT", "EDITER"})
@@ -32,7 +30,6 @@ TEST(DispatchBudget, TheWritesOfOneHandlerShareOneSecondOfWaiting) {
     const auto start = Clock::now();
     vcl::Dispatch(save, nullptr);
     const auto spent = Clock::now() - start;
-    ::close(lock);
     EXPECT_EQ(failed, 4);
     // Four writes of their own would wait a second each.
     EXPECT_GE(spent, win16::profile::kActionBudget);

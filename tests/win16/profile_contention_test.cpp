@@ -6,6 +6,7 @@
 #include "kernel/profile_lock.h"
 #include "profile_test_files.h"
 #include "profile_writer_process.h"
+#include "settings_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -37,25 +38,7 @@ int MissingKeys(const fs::path& file, const std::string& prefix, int count) {
     return missing;
 }
 
-// The writers' lock taken by this process through a descriptor of its own, as another copy of the
-// program would hold it.
-class HeldLock {
-public:
-    explicit HeldLock(const fs::path& file)
-        : fd_(::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644)) {
-        held_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
-    }
-    ~HeldLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-    bool Held() const { return held_; }
-
-private:
-    int fd_;
-    bool held_ = false;
-};
+using HeldLock = testing_support::HeldSettingsLock;
 
 TEST(ProfileContention, TwoWritersOnASlowDiskTakeTurnsAndNeitherFails) {
     ScratchDir dir;

@@ -4,12 +4,12 @@
 #include "kernel/profile_file_io.h"
 #include "profile_test_files.h"
 #include "profile_writer_process.h"
+#include "settings_lock.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,14 +121,13 @@ TEST(ProfileWriteErrors, ALockThatNeverComesIsALockViolation) {
     ScratchDir dir;
     const fs::path file = dir / "zarvowin.ini";
     WriteBytes(file, "[CONFIG]\nTOP=1\n");
-    const int fd = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    const testing_support::HeldSettingsLock lock(file);
+    ASSERT_TRUE(lock.Held());
     {
         const win16::ActionScope action;
         EXPECT_FALSE(Write("CONFIG", "TOP", "2", file));
     }
     EXPECT_EQ(win16::GetLastError(), win16::ERROR_LOCK_VIOLATION);
-    ::close(fd);
     EXPECT_EQ(ReadBytes(file), "[CONFIG]\nTOP=1\n");
 }
 
