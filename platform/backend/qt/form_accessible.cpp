@@ -45,12 +45,14 @@ QAccessibleInterface* describeForm(const QString& /*className*/, QObject* object
     auto* window = dynamic_cast<FormWindow*>(object);
     if (window == nullptr) return nullptr;
     const bool mainForm = Application != nullptr && Application->MainForm() == &window->Form();
+    // Qt's accessibility keeps the interface in its cache and deletes it with the window.
     return new FormAccessible(window, mainForm ? QAccessible::Window : QAccessible::Dialog);
 }
 
 } // namespace
 
 void DescribeFormWindowsToScreenReaders() {
+    // Qt keeps one list of factories for the process: the form windows' is added to it once.
     static const bool installed = [] {
         QAccessible::installFactory(describeForm);
         return true;
