@@ -37,6 +37,8 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner) {
     OKButton = Make<TBitBtn>(this, "OKButton", {74, 222, 103, 27}, &TAboutBox::OKButtonClick);
     OKButton->SetKind(TBitBtnKind::bkOK);
     OKButton->SetMargin(2);
+    // Esc closes it too, as it closes every other dialog.
+    OKButton->SetCancel(true);
 
     ProgramIcon = Make<TImage>(this, Panel1, "ProgramIcon", {83, 15, 46, 46});
     ProgramIcon->SetStretch(true);

@@ -1,5 +1,6 @@
 // The real bar's settings menu, opened by its settings button and by keyboard, and the commands that
-// need no settings: the version dialog, the title bar command, an unassigned launcher button's box.
+// need no settings: the version dialog (closed by OK and by Esc), the title bar command, an
+// unassigned launcher button's box.
 #include "desktop_fixture.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,26 @@ TEST_F(SettingsMenu, OpensBelowTheBarsCornerByButtonAndByKeyboardAndShowsTheVers
 
     ClickControl(about, 74, 222, 103, 27); // OKButton
     WaitHidden(about, "the version dialog after OK");
+}
+
+TEST_F(SettingsMenu, EscClosesTheVersionDialogAsItClosesEveryOtherDialog) {
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        FromMenu(MenuItem::Version);
+        const WindowGeometry about = WaitForCentredDialog("バージョン情報", AboutSize);
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(testing_support::WaitFor([&] { return ActiveWindow() == about.window; }));
+        session_->Keys({"Escape"});
+        WaitHidden(about, "the version dialog after Esc");
+    }
+    // The bar, which has no cancel button, stays whatever Esc it gets: its menu still opens after it.
+    session_->Run({"xdotool", "windowactivate", "--sync", barWindow_});
+    session_->Keys({"Escape"});
+    const WindowGeometry menu = OpenMenu();
+    EXPECT_FALSE(menu.window.empty()) << "the bar went with Esc";
+    EXPECT_TRUE(session_->IsVisible(barWindow_));
+    session_->Keys({"Escape"});
 }
 
 TEST_F(SettingsMenu, TheTitleBarCommandBringsTheCaptionIntoViewAndBack) {

@@ -139,4 +139,22 @@ TEST_F(QtVersionDialog, TheOKButtonShowsTheStandardOKPictureNearItsLeftEdgeAndIt
     EXPECT_FALSE(aboutBox().Visible());
 }
 
+TEST_F(QtVersionDialog, EscClosesItAsItClosesEveryOtherDialogAndTheNextShowingBringsItBack) {
+    ShowDialog();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &escape);
+    EXPECT_FALSE(widget(aboutBox())->isVisible());
+    EXPECT_FALSE(aboutBox().Visible());
+    EXPECT_TRUE(widget(bar())->isVisible()); // the bar has no cancel button: Esc never closes it
+
+    bar().K2Click(nullptr);
+    EXPECT_TRUE(ProcessEventsUntil([this] { return widget(aboutBox())->isVisible(); }));
+
+    // Esc on the bar itself does nothing.
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget(bar()), &again);
+    EXPECT_TRUE(widget(bar())->isVisible());
+    EXPECT_TRUE(bar().Visible());
+}
+
 } // namespace

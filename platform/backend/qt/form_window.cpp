@@ -2,11 +2,14 @@
 
 #include "dialog_keys.h"
 #include "fonts.h"
+#include "form_accessible.h"
 #include "form_drops.h"
 #include "forms.h"
 #include "shell/drop.h"
 #include "text.h"
+#include "text_peers.h"
 #include "win16.h"
+#include "window_icon.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -27,6 +30,8 @@ void sendToForm(TForm& form, win16::UINT message, win16::WPARAM wParam) {
 
 FormWindow::FormWindow(TForm& form)
     : QWidget(nullptr, Qt::Window), form_(form), placement_(*this, form), peers_(form, *this, *this) {
+    DescribeFormWindowsToScreenReaders();
+    UseProgramIconForWindows();
     // Hints show over a bar that is not the active window too.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAutoFillBackground(true);
@@ -37,6 +42,7 @@ FormWindow::FormWindow(TForm& form)
         mirrorForm(what);
     peers_.MakeAll();
     peers_.ApplyTabOrder();
+    TieLabelsToEditBoxes(*this);
     focusActiveControl();
     placement_.Place();
 }
@@ -92,6 +98,7 @@ void FormWindow::focusActiveControl() {
 void FormWindow::ShowModeless() {
     peers_.MakeAll(); // controls parented since the last showing
     peers_.ApplyTabOrder();
+    TieLabelsToEditBoxes(*this);
     const bool mapping = !isVisible();
     if (mapping) {
         // Placed before it is shown: the window manager never chooses where a form goes.

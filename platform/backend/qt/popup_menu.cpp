@@ -2,8 +2,10 @@
 
 #include "text.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 #include <utility>
 #include <vector>
@@ -22,8 +24,8 @@ QPoint MenuOrigin(TPopupAlignment alignment, QPoint at, int width) {
     return at;
 }
 
-TMenuItem* RunPopupMenu(TPopupMenu& menu, QPoint at) {
-    QMenu shown;
+TMenuItem* RunPopupMenu(TPopupMenu& menu, QPoint at, QWidget* owner) {
+    QMenu shown(owner);
     std::vector<std::pair<const QAction*, TMenuItem*>> actions;
     for (TMenuItem* item : menu.Items()) {
         // A caption of "-" is a separator, as in every menu of the class library.
@@ -33,6 +35,15 @@ TMenuItem* RunPopupMenu(TPopupMenu& menu, QPoint at) {
         }
         actions.emplace_back(shown.addAction(ShownText(item->Caption(), "a menu item")), item);
     }
+    // A menu has the keyboard once it shows, though no item is chosen yet: a screen reader says so
+    // (a menu that no item of has the focus is silent to it).
+    QObject::connect(&shown, &QMenu::aboutToShow, &shown, [&shown] {
+        QTimer::singleShot(0, &shown, [&shown] {
+            if (!shown.isVisible() || shown.activeAction() != nullptr) return;
+            QAccessibleEvent opened(&shown, QAccessible::Focus);
+            QAccessible::updateAccessibility(&opened);
+        });
+    });
     const QAction* chosen = shown.exec(MenuOrigin(menu.Alignment(), at, shown.sizeHint().width()));
     for (const auto& [action, item] : actions)
         if (action == chosen) return item;

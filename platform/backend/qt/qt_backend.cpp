@@ -160,7 +160,9 @@ std::optional<std::string> QtBackend::OpenFileDialog(const TOpenDialog& dialog) 
 }
 
 TMenuItem* QtBackend::PopupMenu(TPopupMenu& menu, int x, int y) {
-    return RunPopupMenu(menu, QPoint(x, y));
+    auto* owner = dynamic_cast<TForm*>(menu.Owner());
+    FormWindow* window = owner == nullptr ? nullptr : windowOf(*owner);
+    return RunPopupMenu(menu, QPoint(x, y), window);
 }
 
 } // namespace vcl::qt

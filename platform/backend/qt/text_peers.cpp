@@ -2,6 +2,10 @@
 
 #include "text.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+
 namespace vcl::qt {
 
 // ---- edit boxes ------------------------------------------------------------------------------------
@@ -59,7 +63,51 @@ Qt::Alignment alignmentOf(TAlignment alignment) {
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
+// A label's text as the name of what it labels: without the colon and the spaces that end it on
+// the screen ("タイトル 　：").
+QString nameFrom(const QLabel& label) {
+    QString name = label.text();
+    while (!name.isEmpty() && (name.back().isSpace() || name.back() == u':' || name.back() == u'\uFF1A'))
+        name.chop(1);
+    return name;
+}
+
+// How far `label` is from naming `box`: on its row and ending left of it, or right above it and
+// overlapping it across; none when it is neither.
+std::optional<int> labelDistance(const QRect& label, const QRect& box) {
+    const bool sameRow = label.top() <= box.bottom() && box.top() <= label.bottom();
+    if (sameRow && label.right() < box.left()) return box.left() - label.right();
+    const bool across = label.left() <= box.right() && box.left() <= label.right();
+    // Rows count before what lies above: a label above is farther than any on the row.
+    if (across && label.bottom() < box.top())
+        return std::numeric_limits<int>::max() / 2 + box.top() - label.bottom();
+    return std::nullopt;
+}
+
 } // namespace
+
+void TieLabelsToEditBoxes(QWidget& window) {
+    for (QLineEdit* box : window.findChildren<QLineEdit*>()) {
+        QWidget* parent = box->parentWidget();
+        if (parent == nullptr) continue;
+        const QList<QLabel*> labels = parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        if (std::any_of(labels.begin(), labels.end(), [box](const QLabel* l) { return l->buddy() == box; }))
+            continue;
+        QLabel* nearest = nullptr;
+        int nearestDistance = std::numeric_limits<int>::max();
+        for (QLabel* label : labels) {
+            if (label->buddy() != nullptr) continue;
+            const std::optional<int> distance = labelDistance(label->geometry(), box->geometry());
+            if (distance && *distance < nearestDistance) {
+                nearest = label;
+                nearestDistance = *distance;
+            }
+        }
+        if (nearest == nullptr) continue;
+        nearest->setBuddy(box);
+        box->setAccessibleName(nameFrom(*nearest));
+    }
+}
 
 LabelPeer::LabelPeer(TLabel& label, QWidget& parent) : PeerOf(label, parent) {
     setTextFormat(Qt::PlainText);
@@ -72,6 +120,7 @@ void LabelPeer::Mirror(Change what) {
     case Change::Caption:
         setText(ShownText(model_.Caption(), "a label"));
         place();
+        if (buddy() != nullptr) buddy()->setAccessibleName(nameFrom(*this));
         break;
     case Change::Style:
         setAlignment(alignmentOf(model_.Alignment()));

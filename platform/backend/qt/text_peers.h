@@ -50,4 +50,10 @@ private:
     void place();
 };
 
+// Ties every edit box inside `window` to the label that names it, as the eye does: the nearest label
+// of its parent that ends left of it on its row, else the nearest one right above it. A screen reader
+// then hears the label's text as the box's name and the label as labelling it. A box tied already,
+// and one that no label names, are left alone.
+void TieLabelsToEditBoxes(QWidget& window);
+
 } // namespace vcl::qt

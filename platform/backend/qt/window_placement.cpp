@@ -80,6 +80,9 @@ void WindowPlacement::askWindowManager() {
     if (!flags.testFlag(Qt::FramelessWindowHint) && form_.BorderStyle() == TFormBorderStyle::bsDialog)
         X11AskDialogFrame(window_);
     X11SetLayer(window_, flags.testFlag(Qt::WindowStaysOnTopHint));
+    X11KeepNormalWindowType(window_);
+    // The bar goes along to every workspace; a dialog opens on the one that the user is on.
+    if (Application != nullptr && Application->MainForm() == &form_) X11ShowOnEveryWorkspace(window_);
 }
 
 QPoint WindowPlacement::clientNow() const {

@@ -8,12 +8,14 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace vcl::qt {
 
@@ -63,6 +65,34 @@ bool announced(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t proto
     for (int i = 0; i < count; ++i)
         if (listed[i] == protocol) return true;
     return false;
+}
+
+// The atoms of a window's list property (_NET_WM_STATE, _NET_WM_WINDOW_TYPE); empty when unset.
+std::vector<xcb_atom_t> atomList(const Native& native, xcb_atom_t property) {
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        native.connection,
+        xcb_get_property(native.connection, 0, native.window, property, XCB_ATOM_ATOM, 0, 64), nullptr));
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM) return {};
+    const auto* listed = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    return {listed, listed + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+void setAtomList(const Native& native, xcb_atom_t property, const std::vector<xcb_atom_t>& atoms) {
+    xcb_change_property(native.connection, XCB_PROP_MODE_REPLACE, native.window, property, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(atoms.size()), atoms.data());
+}
+
+// A request about a mapped window, to the window manager through the root window.
+void askRoot(const Native& native, xcb_window_t root, xcb_atom_t type, std::array<std::uint32_t, 5> data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = native.window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(native.connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
 }
 
 } // namespace
@@ -115,6 +145,47 @@ void X11SetLayer(const QWidget& window, bool onTop) {
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char*>(&message));
     }
+    xcb_flush(native.connection);
+}
+
+void X11ShowOnEveryWorkspace(const QWidget& window) {
+    const Native native = nativeOf(window);
+    if (!native) return;
+    const xcb_atom_t desktop = atom(native.connection, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = atom(native.connection, "_NET_WM_STATE");
+    const xcb_atom_t sticky = atom(native.connection, "_NET_WM_STATE_STICKY");
+    if (desktop == XCB_ATOM_NONE || state == XCB_ATOM_NONE || sticky == XCB_ATOM_NONE) return;
+    constexpr std::uint32_t everyDesktop = 0xFFFFFFFF;
+    constexpr std::uint32_t stateAdd = 1, fromApplication = 1;
+    if (window.isVisible()) {
+        const xcb_window_t root = rootOf(native);
+        if (root == XCB_WINDOW_NONE) return;
+        askRoot(native, root, desktop, {everyDesktop, fromApplication, 0, 0, 0});
+        askRoot(native, root, state, {stateAdd, sticky, 0, fromApplication, 0});
+    } else {
+        xcb_change_property(native.connection, XCB_PROP_MODE_REPLACE, native.window, desktop,
+                            XCB_ATOM_CARDINAL, 32, 1, &everyDesktop);
+        // Qt merges its own states into what the window carries when it maps it.
+        std::vector<xcb_atom_t> states = atomList(native, state);
+        if (std::find(states.begin(), states.end(), sticky) == states.end()) {
+            states.push_back(sticky);
+            setAtomList(native, state, states);
+        }
+    }
+    xcb_flush(native.connection);
+}
+
+void X11KeepNormalWindowType(const QWidget& window) {
+    const Native native = nativeOf(window);
+    if (!native) return;
+    const xcb_atom_t type = atom(native.connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t kdeOverride = atom(native.connection, "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE");
+    const xcb_atom_t normal = atom(native.connection, "_NET_WM_WINDOW_TYPE_NORMAL");
+    if (type == XCB_ATOM_NONE || kdeOverride == XCB_ATOM_NONE || normal == XCB_ATOM_NONE) return;
+    std::vector<xcb_atom_t> types = atomList(native, type);
+    if (std::erase(types, kdeOverride) == 0) return;
+    if (types.empty()) types.push_back(normal);
+    setAtomList(native, type, types);
     xcb_flush(native.connection);
 }
 

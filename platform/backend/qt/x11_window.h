@@ -29,6 +29,17 @@ void X11AskDialogFrame(const QWidget& window);
 // the root window; an unmapped one carries the property to its mapping.
 void X11SetLayer(const QWidget& window, bool onTop);
 
+// On every workspace, as docks and panels are (_NET_WM_DESKTOP all, and the sticky state), and
+// still in the taskbar. A mapped window asks the window manager by messages to the root window; an
+// unmapped one carries the properties to its mapping (the window manager drops them when it is
+// withdrawn, so every mapping asks again).
+void X11ShowOnEveryWorkspace(const QWidget& window);
+
+// Qt marks a frameless window with KDE's override type, and kwin keeps a window that was mapped with
+// it frameless for good: the frame never comes back when the flag goes. The Motif hints say whether
+// there is a frame, to kwin as to every other window manager, so the type stays plain normal.
+void X11KeepNormalWindowType(const QWidget& window);
+
 // Calls `moved` (on the loop, after Qt has seen the event) for every ConfigureNotify of the window,
 // the window manager's synthetic ones included: its answer to a request can be a place that Qt
 // does not report as a move.

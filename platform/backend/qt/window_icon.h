@@ -1,0 +1,10 @@
+// The icon that the desktop shows for the program's windows (taskbars, window lists, Alt+Tab).
+#pragma once
+
+namespace vcl::qt {
+
+// Every window of the program, forms and boxes alike, shows the program's own icon, the one that its
+// executable carries and its settings button shows. Done once: a later call changes nothing.
+void UseProgramIconForWindows();
+
+} // namespace vcl::qt

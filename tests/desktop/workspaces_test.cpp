@@ -1,0 +1,154 @@
+// The real bar as a citizen of the desktop: on every workspace as docks and panels are (the bar
+// stays in view when the user switches, across the stay-on-top switch and the caption command),
+// still in the taskbar, while its dialogs open on the workspace that the user is on; and every
+// window of it shows the program's own icon to the taskbar.
+#include "desktop_fixture.h"
+
+#include "shell/icons.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace desktop_testing {
+namespace {
+
+class Workspaces : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Window managers start with several workspaces by default; a user's own settings may have one.
+        if (std::atoi(session_->Run({"xdotool", "get_num_desktops"}).out.c_str()) < 2)
+            session_->Run({"xdotool", "set_num_desktops", "2"});
+        ASSERT_TRUE(testing_support::WaitFor([&] {
+            return std::atoi(session_->Run({"xdotool", "get_num_desktops"}).out.c_str()) >= 2;
+        })) << session_->Run({"xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"}).out;
+    }
+
+    // Switches to workspace `n` (from 0), as a pager does.
+    void SwitchTo(int n) const {
+        session_->Run({"xdotool", "set_desktop", std::to_string(n)});
+        EXPECT_TRUE(testing_support::WaitFor([&] {
+            return std::atoi(session_->Run({"xdotool", "get_desktop"}).out.c_str()) == n;
+        })) << "no switch to workspace "
+            << n;
+    }
+
+    // On every workspace by the protocol's words for it, in the taskbar, and in view on each workspace.
+    void ExpectOnEveryWorkspace(const char* when) const {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(testing_support::WaitFor([&] {
+            return session_->Property(barWindow_, "_NET_WM_DESKTOP").find("= 4294967295") !=
+                   std::string::npos;
+        })) << session_->Property(barWindow_, "_NET_WM_DESKTOP");
+        const std::string state = session_->Property(barWindow_, "_NET_WM_STATE");
+        // A window manager that knows the sticky state keeps it (openbox does not, and drops it).
+        if (session_->Run({"xprop", "-root", "_NET_SUPPORTED"}).out.find("_NET_WM_STATE_STICKY") !=
+            std::string::npos) {
+            EXPECT_NE(state.find("_NET_WM_STATE_STICKY"), std::string::npos) << state;
+        }
+        EXPECT_EQ(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+        const std::string type = session_->Property(barWindow_, "_NET_WM_WINDOW_TYPE");
+        EXPECT_EQ(type.find("_DOCK"), std::string::npos) << type;
+        for (const int n : {1, 0}) {
+            SwitchTo(n);
+            EXPECT_TRUE(testing_support::WaitFor([&] { return session_->IsVisible(barWindow_); }))
+                << "the bar is out of view on workspace " << n + 1;
+        }
+    }
+};
+
+TEST_F(Workspaces, TheBarStaysInViewOnEveryWorkspaceAcrossTheCaptionAndTheStayOnTopSwitch) {
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    ExpectOnEveryWorkspace("at the start");
+
+    // On the second workspace the bar works, and its dialog opens there, on that workspace alone.
+    SwitchTo(1);
+    FromMenu(MenuItem::Version);
+    const WindowGeometry about = WaitForCentredDialog("バージョン情報", AboutSize);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_NE(session_->Property(about.window, "_NET_WM_DESKTOP").find("= 1\n"), std::string::npos)
+        << session_->Property(about.window, "_NET_WM_DESKTOP");
+    EXPECT_EQ(session_->Property(about.window, "_NET_WM_STATE").find("_NET_WM_STATE_STICKY"),
+              std::string::npos);
+    SwitchTo(0);
+    EXPECT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(about.window); }))
+        << "the version dialog followed to the first workspace";
+
+    // The caption into view and out again: the frame changes, the workspaces stay.
+    FromMenu(MenuItem::TitleBar);
+    WaitForBarNear(0, 26);
+    ExpectOnEveryWorkspace("with the caption in view");
+    FromMenu(MenuItem::TitleBar);
+    WaitForBarNear(0, 0);
+    ExpectOnEveryWorkspace("with the caption above the screen");
+
+    // Stay-on-top off: the bar is an ordinary window, on every workspace still.
+    FromMenu(MenuItem::Settings);
+    const WindowGeometry general = WaitForCentredDialog("ダイアログ", GeneralSize);
+    ASSERT_FALSE(HasFailure());
+    Toggle(general, OnTopBox);
+    Click(general, GeneralOk);
+    ASSERT_TRUE(WaitForSetting("CONFIG", "ONTOP", "0")) << SettingsText();
+    EXPECT_TRUE(testing_support::WaitFor([&] {
+        return session_->Property(barWindow_, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE") ==
+               std::string::npos;
+    })) << session_->Property(barWindow_, "_NET_WM_STATE");
+    ExpectOnEveryWorkspace("after the stay-on-top switch");
+}
+
+// The icon as the window says it: width, height, then the pixels as 0xAARRGGBB, from xprop.
+std::vector<std::uint32_t> IconProperty(const XSession& session, const std::string& window) {
+    const std::string said = session.Run({"xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON"}).out;
+    std::vector<std::uint32_t> values;
+    const std::size_t equals = said.find('=');
+    if (equals == std::string::npos) return values;
+    for (const char* at = said.c_str() + equals + 1; *at != '\0';) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(at, &end, 10);
+        if (end == at) break;
+        values.push_back(static_cast<std::uint32_t>(value));
+        at = end;
+        while (*at == ',' || *at == ' ' || *at == '\n')
+            ++at;
+    }
+    return values;
+}
+
+using WindowIcons = DesktopTest;
+
+TEST_F(WindowIcons, TheBarAndEveryDialogShowTheProgramsOwnIcon) {
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    // The icon that the program carries, as every program's icon is read.
+    const win16::HICON handle = win16::ExtractIcon(win16::HINSTANCE{}, bar_->Program().c_str(), 0);
+    const win16::IconImage* carried = win16::GetIconImage(handle);
+    ASSERT_NE(carried, nullptr);
+    std::vector<std::uint32_t> expected{static_cast<std::uint32_t>(carried->width),
+                                        static_cast<std::uint32_t>(carried->height)};
+    for (const std::uint32_t pixel : carried->pixels)
+        expected.push_back(pixel >> 24 == 0 ? 0 : pixel); // a transparent pixel has no colour
+    win16::DestroyIcon(handle);
+
+    std::vector<std::string> windows{barWindow_};
+    FromMenu(MenuItem::Version);
+    windows.push_back(WaitForWindowSized("バージョン情報", AboutSize).window);
+    FromMenu(MenuItem::Settings);
+    windows.push_back(WaitForWindowSized("ダイアログ", GeneralSize).window);
+    FromMenu(MenuItem::Launcher1);
+    windows.push_back(WaitForWindowSized("ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定", EntrySize).window);
+    ASSERT_FALSE(HasFailure());
+    for (const std::string& window : windows) {
+        SCOPED_TRACE(window);
+        std::vector<std::uint32_t> shown = IconProperty(*session_, window);
+        for (std::size_t i = 2; i < shown.size(); ++i)
+            if (shown[i] >> 24 == 0) shown[i] = 0;
+        EXPECT_EQ(shown, expected) << session_->Property(window, "_NET_WM_ICON");
+    }
+}
+
+} // namespace
+} // namespace desktop_testing
