@@ -142,7 +142,7 @@ TEST_F(SettingsCp932, TheOriginalFileReadsAsItWasWritten) {
     EXPECT_EQ(file, "C:\\EXCEL\\EXCEL.EXE");
 }
 
-TEST_F(SettingsCp932, ACutByTheRoomMayEndInsideADoubleByteCharacter) {
+TEST_F(SettingsCp932, ACutByTheRoomMayEndInsideADoubleByteCharacterButATitleDropsTheLeadByte) {
     // Fifteen two-byte characters: a room of 31 keeps all 30 bytes, a room of 30 ends in a lead byte.
     std::string title;
     for (int i = 0; i < 15; ++i)
@@ -151,9 +151,13 @@ TEST_F(SettingsCp932, ACutByTheRoomMayEndInsideADoubleByteCharacter) {
     TitleString read;
     ReadSetting("RUN1", "Title", read, 31);
     EXPECT_EQ(read.view(), title);
+    FileNameString bytes;
+    ReadSetting("RUN1", "Title", bytes, 30);
+    ASSERT_EQ(bytes.size(), 29u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes.view().back()), 0x83);
+    // A title is shown, and a lone lead byte would make it show as nothing.
     ReadSetting("RUN1", "Title", read, 30);
-    ASSERT_EQ(read.size(), 29u);
-    EXPECT_EQ(static_cast<unsigned char>(read.view().back()), 0x83);
+    EXPECT_EQ(read.view(), title.substr(0, 28));
 }
 
 TEST_F(SettingsCp932, ARewriteKeepsEveryUntouchedByte) {
