@@ -177,8 +177,7 @@ TEST_F(SettingsCp932, ShiftJisValuesReadBackAsWritten) {
         {"\x95\x5C ", "File=\"\x95\x5C \""},       // 表 and a blank
         {" \x83\x5C", "File=\" \x83\x5C\""},       // a blank and ソ
         {"\"\x83\x81\"", "File=\"\"\x83\x81\"\""}, // "メ"
-        {"\x83\x81\x83\x82", "File=\x83\x81\x83\x82"},
-        {"\x95\x5C\"", "File=\x95\x5C\""},
+        {"\x83\x81\x83\x82", "File=\x83\x81\x83\x82"}, {"\x95\x5C\"", "File=\x95\x5C\""},
     };
     ExpectEveryValueReadsBack(cases);
 }

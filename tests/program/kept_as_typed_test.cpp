@@ -89,9 +89,9 @@ TEST_F(KeptAsTyped, EveryValueReadsBackAfterARestartAsItWasTyped) {
         std::filesystem::remove(ini_);
         Start();
         SaveEverywhere(c.typed);
-        EXPECT_EQ(Contents(), "[RUN1]\nTitle=" + c.stored + "\nFile=" + c.stored + "\n\n[.txt]\nTitle1=" +
-                                  c.stored + "\nFile1=" + c.stored + "\n\n[CONFIG]\nONTOP=1\nEDITER=" + c.stored +
-                                  "\n");
+        EXPECT_EQ(Contents(), "[RUN1]\nTitle=" + c.stored + "\nFile=" + c.stored +
+                                  "\n\n[.txt]\nTitle1=" + c.stored + "\nFile1=" + c.stored +
+                                  "\n\n[CONFIG]\nONTOP=1\nEDITER=" + c.stored + "\n");
         Restart();
         ExpectReadBack(c.typed);
         Stop();
@@ -210,7 +210,8 @@ TEST_F(KeptAsTypedCp932, ShiftJisValuesReadBackAfterARestartAsTheyWereTyped) {
         std::filesystem::remove(ini_);
         Start();
         SaveEverywhere(c.typed);
-        EXPECT_NE(Contents().find("[RUN1]\nTitle=" + c.stored + "\nFile=" + c.stored + "\n"), std::string::npos)
+        EXPECT_NE(Contents().find("[RUN1]\nTitle=" + c.stored + "\nFile=" + c.stored + "\n"),
+                  std::string::npos)
             << Contents();
         Restart();
         ExpectReadBack(c.typed);

@@ -321,15 +321,18 @@ TEST_F(QtControlsCp932, AnEditBoxRefusesACharacterThatTheCodePageLacksAndSaysWhi
     EXPECT_EQ(edit->Text(), "abc");
     ASSERT_TRUE(ProcessEventsUntil([&] { return !answers.Texts().empty(); }));
     EXPECT_EQ(answers.Texts().front(),
-              QStringLiteral("このシステムの文字コードで表せない文字（U+1F600）を含むため、入力できませんでした。"));
+              QStringLiteral(
+                  "このシステムの文字コードで表せない文字（U+1F600）を含むため、入力できませんでした。"));
     // A paste with a valid part: the whole of it is refused, once, naming each missing character once.
     shown->insert(QString::fromUtf8("題😀☃😀"));
     EXPECT_EQ(shown->text(), QStringLiteral("abc"));
     ASSERT_TRUE(ProcessEventsUntil([&] { return answers.Texts().size() >= 2; }));
     qt_testing::ProcessEventsFor(std::chrono::milliseconds(50));
     ASSERT_EQ(answers.Texts().size(), 2);
-    EXPECT_EQ(answers.Texts()[1],
-              QStringLiteral("このシステムの文字コードで表せない文字（U+1F600、U+2603）を含むため、入力できませんでした。"));
+    EXPECT_EQ(
+        answers.Texts()[1],
+        QStringLiteral(
+            "このシステムの文字コードで表せない文字（U+1F600、U+2603）を含むため、入力できませんでした。"));
     Type(shown, QStringLiteral("ｱ"));
     EXPECT_EQ(shown->text(), QStringLiteral("abcｱ"));
     EXPECT_EQ(edit->Text(), "abc\xB1");

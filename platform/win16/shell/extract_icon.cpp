@@ -140,8 +140,8 @@ std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::s
  * 0 for a file that can have icons but has none (or not at that index, or none that decodes); 1 for
  * anything else: a missing file, a folder, a document, or a name that the code page cannot convert.
  * A bare name (no '/') is looked up as ShellExecute looks it up without a folder (the program's own
- * folder, the program search path, Windows-style names, NOTEPAD.EXE), as Windows searches its path for one: the icon is that of
- * the program such a name starts.
+ * folder, the program search path, Windows-style names, NOTEPAD.EXE), as Windows searches its path
+ * for one: the icon is that of the program such a name starts.
  */
 HICON ExtractIcon(HINSTANCE /*instance*/, LPCSTR file, UINT index) {
     const bool countOnly = index == countQuery16 || index == countQuery32;

@@ -138,7 +138,8 @@ Outcome startFile(const std::string& path, const Request& request) {
 Outcome missingFile(std::string_view file, const Request& request) {
     const std::size_t slash = file.rfind('/');
     if (slash == std::string_view::npos)
-        return refused(SE_ERR_FNF, "no such file in the folder, and no such program beside this one or on PATH");
+        return refused(SE_ERR_FNF,
+                       "no such file in the folder, and no such program beside this one or on PATH");
     const std::string full = AbsolutePath(file.substr(0, slash + 1),
                                           request.folder.empty() ? request.currentFolder : request.folder);
     if (isFolder(full)) return refused(SE_ERR_FNF, "no such file");
