@@ -48,5 +48,38 @@ TEST_F(KeptAsTypedOnTheBar, APastedNameWithATrailingBlankStartsThatProgramAfterA
     EXPECT_EQ(records[0].cwd, (Root() / "helper").string());
 }
 
+// The bar in code page 932. The bar's own switch comes first in its environment, where it wins over
+// the UTF-8 that the fixture adds after it.
+class KeptAsTypedOnTheBarCp932 : public DesktopTest {
+protected:
+    std::vector<std::string> BarEnvironment() const override { return {"ZARVO_CODEPAGE=932"}; }
+};
+
+TEST_F(KeptAsTypedOnTheBarCp932, APasteWithACharacterTheCodePageLacksIsRefusedWithAnErrorBox) {
+    if (!qt_testing::FindProgram("xclip")) GTEST_SKIP() << "xclip is not installed";
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    const std::filesystem::path copied = Root() / "copied.txt";
+    testing_support::WriteBytes(copied, "題😀");
+    session_->Run(
+        {"sh", "-c", "xclip -selection clipboard -i \"$1\" >/dev/null 2>&1", "sh", copied.string()});
+    FromMenu(MenuItem::Launcher1);
+    const WindowGeometry dialog = WaitForCentredDialog("ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定", EntrySize);
+    ASSERT_FALSE(HasFailure());
+    TypeEntry(dialog, "ab", Helper().string());
+    Click(dialog, EntryTitle);
+    session_->Keys({"End", "ctrl+v"});
+    const std::string box = session_->WaitForWindow("Zarvo for Windows");
+    ASSERT_FALSE(box.empty()) << "no error box\n" << bar_->Said();
+    session_->Keys({"Return"});
+    EXPECT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(box); })) << "the box stayed";
+    // Nothing of the paste went in, and the box takes typing again.
+    Click(dialog, EntryTitle);
+    session_->Keys({"End"});
+    session_->Type("c");
+    Click(dialog, EntryOk);
+    EXPECT_TRUE(WaitForSetting("RUN1", "File", Helper().string())) << SettingsText();
+    EXPECT_EQ(Setting("RUN1", "Title"), "abc") << SettingsText();
+}
+
 } // namespace
 } // namespace desktop_testing
