@@ -136,9 +136,10 @@ bool IsProgramFile(std::string_view path) {
  *  FindFile  (ShellExecute's search for the file it is given (as SearchPath))
  *
  * Kept on purpose: the call's folder first, then the program's own folder (Windows searches the
- * task's folder), then the program search path; Windows-style names
- * (an .EXE or .COM ending, any letter case) find their Linux programs, and NOTEPAD the desktop's
- * text editor. Unlike Windows, the current folder is never searched for a bare name.
+ * task's folder), then the program search path; Windows-style names (an .EXE or .COM ending, any
+ * letter case) find their Linux programs, and NOTEPAD the desktop's text editor. Unlike Windows,
+ * the current folder is never searched for a bare name, and the program's own folder only for
+ * programs.
  */
 std::optional<std::string> FindFile(std::string_view file, std::string_view directory,
                                     std::string_view programFolder, std::string_view searchPath,
