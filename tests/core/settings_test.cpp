@@ -169,7 +169,14 @@ TEST_F(Settings, EveryValueReadsBackAsWrittenAndOrdinaryOnesAreStoredAsTheyStand
         {std::string(255, 'x'), "File=" + std::string(255, 'x')},
     };
     ExpectEveryValueReadsBack(cases);
+    // The quotes do not count against the room: a title of 30 bytes in quotes reads back whole.
+    const std::string title = std::string(29, 't') + " ";
+    WriteSetting("RUN1", "Title", title);
+    TitleString read;
+    ReadSetting("RUN1", "Title", read, 31);
+    EXPECT_EQ(read.view(), title);
 }
+
 using SettingsCp932 = SettingsFileTest;
 
 TEST_F(SettingsCp932, ShiftJisValuesReadBackAsWritten) {
