@@ -44,6 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       (capacity >= text.size() && kept != text.size())))
             std::abort();
         if (win16::CutLength(win16::CodePage::ShiftJis, text, capacity) != fits) std::abort();
+        // The whole-character cut in Shift-JIS: at most one byte short, and never ending in a lead
+        // byte that was kept without its trail byte.
+        const std::size_t whole = win16::WholeCutLength(win16::CodePage::ShiftJis, text, capacity);
+        if (whole > fits || fits - whole > 1) std::abort();
+        for (std::size_t at = 0; at < whole; ++at) {
+            if (!win16::IsLeadByte(win16::CodePage::ShiftJis, static_cast<win16::BYTE>(text[at]))) continue;
+            if (++at >= whole) std::abort(); // its trail byte is not kept
+        }
     }
     const std::string_view units = text.substr(0, text.size() & ~std::size_t{1});
     for (const win16::ByteOrder order : {win16::ByteOrder::LittleEndian, win16::ByteOrder::BigEndian}) {

@@ -117,8 +117,9 @@ void TBtnRightDlg::OKBtnClick(TObject* /*Sender*/) {
     const zarvo::FileNameString file = FileToSave(slotSection(State().EntryMode));
     zarvo::RequireStorable(Edit1->Text());
     zarvo::RequireStorable(Edit2->Text());
-    // A link is saved under the dropped file's extension, which a file name may give a line break.
-    if (!State().EntryMode) zarvo::RequireStorable(State().DropSection);
+    // A link is saved under the dropped file's extension, which a file name may give a line break or
+    // a `]` that no section header can hold.
+    if (!State().EntryMode) zarvo::RequireStorableSection(State().DropSection);
 
     Close();
     zarvo::ApplicationState& state = State();

@@ -162,9 +162,14 @@ void SetApplicationName(std::string_view name);
 // the bytes that a cut to `capacity` bytes keeps of `text`: whole characters in UTF-8, exactly
 // `capacity` in code page 932 (see kernel/codepage.h);
 std::size_t AnsiCutLength(std::string_view text, std::size_t capacity);
+// the same cut on a whole character in every code page, a lone lead byte at the end dropped;
+std::size_t AnsiWholeCutLength(std::string_view text, std::size_t capacity);
 // whether WritePrivateProfileString takes `value`: a line break or NUL would change the file's
 // structure, so a value holding one is refused.
 BOOL IsProfileValue(std::string_view value);
+// whether WritePrivateProfileString takes `section` as a section name: one with a line break, a NUL
+// or a `]` of its own, or one whose header would not read back as the name, is refused.
+BOOL IsProfileSection(std::string_view section);
 
 // ---- USER ----------------------------------------------------------------------------------------
 LONG GetWindowLong(HWND hwnd, int index);

@@ -16,8 +16,18 @@ void RequireFileNameFits(std::string_view file) {
 }
 
 void RequireStorable(std::string_view text) {
-    if (!StorableInSettings(text))
-        throw vcl::Exception(vcl::Ansi("改行を含む文字列は設定ファイルに保存できません"));
+    if (StorableInSettings(text)) return;
+    // A NUL comes only from a paste or a hand-edited file; the person sees no line break in it.
+    if (text.find_first_of("\r\n") == std::string_view::npos)
+        throw vcl::Exception(vcl::Ansi("NUL文字を含む文字列は設定ファイルに保存できません"));
+    throw vcl::Exception(vcl::Ansi("改行を含む文字列は設定ファイルに保存できません"));
+}
+
+void RequireStorableSection(std::string_view section) {
+    RequireStorable(section);
+    if (!StorableAsSection(section))
+        throw vcl::Exception(vcl::Ansi("拡張子「") + std::string(section) +
+                             vcl::Ansi("」の連動ｱﾌﾟﾘｹｰｼｮﾝは設定ファイルに保存できません"));
 }
 
 } // namespace zarvo

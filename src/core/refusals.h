@@ -10,7 +10,11 @@ namespace zarvo {
 [[noreturn]] void RefuseLongFileName();
 void RequireFileNameFits(std::string_view file);
 
-// A text with a line break or NUL, which the settings file cannot hold.
+// A text with a line break or NUL, which the settings file cannot hold; each has its own message.
 void RequireStorable(std::string_view text);
+
+// A link section (a dropped file's extension) that the settings file cannot hold as a section name:
+// a line break, a NUL or a `]`.
+void RequireStorableSection(std::string_view section);
 
 } // namespace zarvo

@@ -29,13 +29,34 @@ void ReadSettingInto(std::string_view section, std::string_view key, std::string
     destination = buffer.data();
 }
 
+namespace {
+
+constexpr bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The profile functions read a value with the blanks around it trimmed and one pair of surrounding
+// quotes removed. A value that this would change is written inside a pair of double quotes, which
+// the read removes again, so every value reads back exactly as it was written; any other value is
+// written as it stands, as files have always held it.
+std::string AsStored(std::string_view value) {
+    if (value.empty()) return {};
+    const bool blankAtAnEnd = IsBlank(value.front()) || IsBlank(value.back());
+    const bool quoted =
+        value.size() >= 2 && value.front() == value.back() && (value.front() == '"' || value.front() == '\'');
+    if (!blankAtAnEnd && !quoted) return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+
+} // namespace
+
 std::optional<WriteFailure> WriteSetting(std::string_view section, std::string_view key,
                                          std::string_view value) {
     const std::string file = SettingsFile();
     if (file.empty()) return WriteFailure{file, win16::ERROR_PATH_NOT_FOUND};
     const SettingName sectionName = section;
     const SettingName keyName = key;
-    const SettingValue text = value;
+    const std::string text = AsStored(SettingValue(value));
     win16::SetLastError(win16::ERROR_SUCCESS);
     if (win16::WritePrivateProfileString(sectionName.c_str(), keyName.c_str(), text.c_str(), file.c_str()))
         return std::nullopt;
@@ -45,6 +66,10 @@ std::optional<WriteFailure> WriteSetting(std::string_view section, std::string_v
 
 bool StorableInSettings(std::string_view text) {
     return win16::IsProfileValue(text) != win16::FALSE;
+}
+
+bool StorableAsSection(std::string_view section) {
+    return win16::IsProfileSection(section) != win16::FALSE;
 }
 
 } // namespace zarvo

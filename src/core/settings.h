@@ -25,8 +25,8 @@ inline constexpr int FileNameRoom = static_cast<int>(FileNameCapacity) + 2;
 // file, section or key gives the empty text.
 void ReadSettingInto(std::string_view section, std::string_view key, std::string& destination, int room);
 
-template <std::size_t Capacity>
-void ReadSetting(std::string_view section, std::string_view key, ShortString<Capacity>& destination,
+template <std::size_t Capacity, CutRule Rule>
+void ReadSetting(std::string_view section, std::string_view key, ShortString<Capacity, Rule>& destination,
                  int room) {
     std::string value;
     ReadSettingInto(section, key, value, room);
@@ -40,12 +40,16 @@ struct WriteFailure {
     win16::DWORD error = win16::ERROR_WRITE_FAULT;
 };
 
-// Writes key=value into the section; an empty value writes an empty entry. Nothing when it was saved,
+// Writes key=value into the section; an empty value writes an empty entry. The value reads back
+// exactly as given, blanks at its ends and quotes around it included. Nothing when it was saved,
 // else what failed; the caller decides how to tell the person (save_report.h).
 std::optional<WriteFailure> WriteSetting(std::string_view section, std::string_view key,
                                          std::string_view value);
 
 // Whether the settings file can hold `text` as a value, by the profile functions' own rule.
 bool StorableInSettings(std::string_view text);
+
+// Whether the settings file can hold a section of that name, by the profile functions' own rule.
+bool StorableAsSection(std::string_view section);
 
 } // namespace zarvo

@@ -1,6 +1,7 @@
 // Texts of the application state: 0 up to Capacity bytes. Assigning a longer text keeps its first
 // Capacity bytes as the code page cuts them: in code page 932 exactly Capacity bytes, also inside a
 // double-byte character; in UTF-8 whole characters only, so that what is stored can be read back.
+// Texts that are shown or name a section cut on whole characters in code page 932 too (CutRule).
 #pragma once
 
 #include "win16.h"
@@ -14,7 +15,12 @@
 
 namespace zarvo {
 
-template <std::size_t Capacity> class ShortString {
+// How a long text is cut. A file name keeps the code page's cut: cut, it is refused anyway, and a
+// stored one keeps its bytes. A title or an extension key ends on a whole character in every code
+// page: a lone lead byte would make a title show as nothing and a section header unreadable.
+enum class CutRule { CodePage, WholeCharacters };
+
+template <std::size_t Capacity, CutRule Rule = CutRule::CodePage> class ShortString {
     static_assert(Capacity >= 1 && Capacity <= 255, "a short string holds at most 255 bytes");
 
 public:
@@ -24,7 +30,8 @@ public:
     ShortString(std::string_view text) { assign(text); } // NOLINT: assignment converts, as it cuts
     ShortString(const char* text) : ShortString(std::string_view(text)) {}
     ShortString(const std::string& text) : ShortString(std::string_view(text)) {}
-    template <std::size_t Other> ShortString(const ShortString<Other>& other) : ShortString(other.view()) {}
+    template <std::size_t Other, CutRule OtherRule>
+    ShortString(const ShortString<Other, OtherRule>& other) : ShortString(other.view()) {}
 
     std::string_view view() const { return {data_.data(), length_}; }
     operator std::string_view() const { return view(); }
@@ -42,7 +49,9 @@ public:
 private:
     void assign(std::string_view text) {
         // Never past the capacity, whatever the code page's cut says.
-        length_ = static_cast<std::uint8_t>(std::min(win16::AnsiCutLength(text, Capacity), Capacity));
+        const std::size_t kept = Rule == CutRule::WholeCharacters ? win16::AnsiWholeCutLength(text, Capacity)
+                                                                  : win16::AnsiCutLength(text, Capacity);
+        length_ = static_cast<std::uint8_t>(std::min(kept, Capacity));
         cut_ = length_ < text.size();
         text.copy(data_.data(), length_);
         data_[length_] = '\0';
@@ -57,8 +66,8 @@ private:
 // Linux paths, so they hold 255 bytes here, the size of a setting value.
 inline constexpr std::size_t FileNameCapacity = 255;
 using FileNameString = ShortString<FileNameCapacity>;
-using TitleString = ShortString<30>;
-using ExtensionKey = ShortString<4>;
+using TitleString = ShortString<30, CutRule::WholeCharacters>;
+using ExtensionKey = ShortString<4, CutRule::WholeCharacters>;
 // Section and key names of the settings file.
 using SettingName = ShortString<11>;
 using SettingValue = ShortString<255>;

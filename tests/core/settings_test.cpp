@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 
 using namespace zarvo;
 using testing_support::SettingsFileTest;
@@ -126,7 +127,67 @@ TEST_F(Settings, AValueThatWouldBreakTheFileIsNotWritten) {
     EXPECT_EQ(Contents(), "[RUN1]\nTitle=ok\n");
 }
 
+struct ReadBackCase {
+    std::string value;
+    std::string line; // the entry as the file holds it
+};
+
+// Every value reads back as it was written: one that the profile read would change (blanks at an
+// end trimmed, a pair of quotes around it stripped) goes into the file in quotes, any other as it is.
+void ExpectEveryValueReadsBack(std::span<const ReadBackCase> cases) {
+    for (const ReadBackCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.value));
+        ASSERT_FALSE(WriteSetting("RUN1", "File", c.value).has_value());
+        FileNameString read = "stale";
+        ReadSetting("RUN1", "File", read, FileNameRoom);
+        EXPECT_EQ(read.view(), c.value);
+        EXPECT_FALSE(read.cut());
+        EXPECT_EQ(testing_support::ReadBytes(SettingsFile()), "[RUN1]\n" + c.line + "\n");
+    }
+}
+
+TEST_F(Settings, EveryValueReadsBackAsWrittenAndOrdinaryOnesAreStoredAsTheyStand) {
+    const std::string longest = std::string(254, 'x') + " "; // 255 bytes: 257 with its quotes
+    const ReadBackCase cases[] = {
+        {"/tmp/x/t.sh ", "File=\"/tmp/x/t.sh \""},
+        {" lead", "File=\" lead\""},
+        {"\ttab", "File=\"\ttab\""},
+        {"tab\t", "File=\"tab\t\""},
+        {"\"both\"", "File=\"\"both\"\""},
+        {"'both'", "File=\"'both'\""},
+        {"''", "File=\"''\""},
+        {" ", "File=\" \""},
+        {longest, "File=\"" + longest + "\""},
+        {"", "File="},
+        {"/usr/bin/env", "File=/usr/bin/env"},
+        {"a b", "File=a b"},
+        {"\"left", "File=\"left"},
+        {"right\"", "File=right\""},
+        {"\"mixed'", "File=\"mixed'"},
+        {"'", "File='"},
+        {"x\"y\"", "File=x\"y\""},
+        {std::string(255, 'x'), "File=" + std::string(255, 'x')},
+    };
+    ExpectEveryValueReadsBack(cases);
+    // The quotes do not count against the room: a title of 30 bytes in quotes reads back whole.
+    const std::string title = std::string(29, 't') + " ";
+    WriteSetting("RUN1", "Title", title);
+    TitleString read;
+    ReadSetting("RUN1", "Title", read, 31);
+    EXPECT_EQ(read.view(), title);
+}
+
 using SettingsCp932 = SettingsFileTest;
+
+TEST_F(SettingsCp932, ShiftJisValuesReadBackAsWritten) {
+    const ReadBackCase cases[] = {
+        {"\x95\x5C ", "File=\"\x95\x5C \""},       // 表 and a blank
+        {" \x83\x5C", "File=\" \x83\x5C\""},       // a blank and ソ
+        {"\"\x83\x81\"", "File=\"\"\x83\x81\"\""}, // "メ"
+        {"\x83\x81\x83\x82", "File=\x83\x81\x83\x82"}, {"\x95\x5C\"", "File=\x95\x5C\""},
+    };
+    ExpectEveryValueReadsBack(cases);
+}
 
 TEST_F(SettingsCp932, TheOriginalFileReadsAsItWasWritten) {
     Store(testing_support::ReadBytes(ZARVO_FIXTURES "/original-cp932.ini"));
@@ -142,7 +203,7 @@ TEST_F(SettingsCp932, TheOriginalFileReadsAsItWasWritten) {
     EXPECT_EQ(file, "C:\\EXCEL\\EXCEL.EXE");
 }
 
-TEST_F(SettingsCp932, ACutByTheRoomMayEndInsideADoubleByteCharacter) {
+TEST_F(SettingsCp932, ACutByTheRoomMayEndInsideADoubleByteCharacterButATitleDropsTheLeadByte) {
     // Fifteen two-byte characters: a room of 31 keeps all 30 bytes, a room of 30 ends in a lead byte.
     std::string title;
     for (int i = 0; i < 15; ++i)
@@ -151,9 +212,13 @@ TEST_F(SettingsCp932, ACutByTheRoomMayEndInsideADoubleByteCharacter) {
     TitleString read;
     ReadSetting("RUN1", "Title", read, 31);
     EXPECT_EQ(read.view(), title);
+    FileNameString bytes;
+    ReadSetting("RUN1", "Title", bytes, 30);
+    ASSERT_EQ(bytes.size(), 29u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes.view().back()), 0x83);
+    // A title is shown, and a lone lead byte would make it show as nothing.
     ReadSetting("RUN1", "Title", read, 30);
-    ASSERT_EQ(read.size(), 29u);
-    EXPECT_EQ(static_cast<unsigned char>(read.view().back()), 0x83);
+    EXPECT_EQ(read.view(), title.substr(0, 28));
 }
 
 TEST_F(SettingsCp932, ARewriteKeepsEveryUntouchedByte) {

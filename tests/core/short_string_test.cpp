@@ -86,12 +86,37 @@ protected:
     void SetUp() override { ASSERT_EQ(win16::ActiveCodePage(), win16::CodePage::ShiftJis); }
 };
 
-TEST_F(ShortStringCp932, ACutMayEndInTheFirstByteOfADoubleByteCharacter) {
+TEST_F(ShortStringCp932, ANameMayBeCutInsideADoubleByteCharacterButATitleOrKeyNever) {
     // 29 single bytes and then "表" (0x95 0x5C): the 30th byte is the lead byte.
     const std::string title = std::string(29, 'a') + "\x95\x5C";
-    const TitleString cut = title;
-    ASSERT_EQ(cut.size(), 30u);
-    EXPECT_EQ(static_cast<unsigned char>(cut.view().back()), 0x95);
+    const ShortString<30> name = title; // the code page's own cut, as file names keep it
+    ASSERT_EQ(name.size(), 30u);
+    EXPECT_EQ(static_cast<unsigned char>(name.view().back()), 0x95);
+    struct Case {
+        std::string text;
+        std::string title; // as a TitleString keeps it
+        std::string key;   // as an ExtensionKey keeps it
+    };
+    const Case cases[] = {
+        {title, std::string(29, 'a'), "aaaa"},
+        // メモ.テキスト's extension: the fourth byte is the lead byte of キ.
+        {".\x83\x65\x83\x4C\x83\x58\x83\x67", ".\x83\x65\x83\x4C\x83\x58\x83\x67", ".\x83\x65"},
+        // two double-byte characters first; half-width katakana are single bytes
+        {"\x83\x81\x83\x82.txt", "\x83\x81\x83\x82.txt", "\x83\x81\x83\x82"},
+        {".\xB1\xB2\xB3\xB4", ".\xB1\xB2\xB3\xB4", ".\xB1\xB2\xB3"},
+        // a text that arrived cut already (a read of fewer bytes) loses its lone lead byte
+        {"ab\x83", "ab", "ab"},
+        // a trail byte that looks like a delimiter stays with its lead byte
+        {"\x95\x5C\x95\x5C\x95\x5C", "\x95\x5C\x95\x5C\x95\x5C", "\x95\x5C\x95\x5C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        const TitleString cutTitle = c.text;
+        const ExtensionKey cutKey = c.text;
+        EXPECT_EQ(cutTitle.view(), c.title);
+        EXPECT_EQ(cutKey.view(), c.key);
+        EXPECT_EQ(cutKey.cut(), c.key.size() < c.text.size());
+    }
 }
 
 } // namespace

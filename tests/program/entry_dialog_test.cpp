@@ -394,15 +394,15 @@ TEST_F(EntryDialog, Utf8TitlesAreCutOnWholeCharacters) {
 
 using EntryDialogCp932 = EntryDialog;
 
-TEST_F(EntryDialogCp932, TitlesAreCutInsideADoubleByteCharacterAndKeptByteForByte) {
+TEST_F(EntryDialogCp932, TitlesAreCutOnAWholeCharacterAndTheFileKeptByteForByte) {
     Store(testing_support::ReadBytes(ZARVO_FIXTURES "/original-cp932.ini"));
     const std::string original = Contents();
     Start();
     bar().K6->Click();
-    // 29 single bytes and "表" (0x95 0x5C): the saved title ends in the lead byte.
+    // 29 single bytes and "表" (0x95 0x5C): "表" does not fit whole and goes, lead byte and all.
     Fill(std::string(29, 'a') + "\x95\x5C", "C:\\WINDOWS\\\x83\x81\x83\x82.EXE");
     entry().OKBtn->Click();
-    const std::string title = std::string(29, 'a') + "\x95";
+    const std::string title = std::string(29, 'a');
     EXPECT_EQ(bar().button2->Hint(), title);
     // Only the two lines of the slot change; the file keeps its CRLF and every other byte.
     std::string expected = original;

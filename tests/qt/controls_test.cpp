@@ -1,6 +1,7 @@
 // Controls on the Qt backend: glyph buttons (transparency, placement of glyph and caption), the
 // keys Enter and Esc, edit boxes and check boxes that report to the model, and texts that the code
 // page cannot hold.
+#include "modal_answers.h"
 #include "qt_fixture.h"
 
 #include "button_layout.h"
@@ -307,16 +308,31 @@ TEST_F(QtControlsCp932, TextsInTheCodePageShowAsTheirCharactersAndInvalidOnesSho
     EXPECT_EQ(qobject_cast<QLabel*>(widget(*invalid))->text(), QString());
 }
 
-TEST_F(QtControlsCp932, AnEditBoxRefusesACharacterThatTheCodePageLacks) {
+TEST_F(QtControlsCp932, AnEditBoxRefusesACharacterThatTheCodePageLacksAndSaysWhich) {
     auto* edit = Add<TEdit>(10, 10, 200, 25);
     edit->SetText("abc");
     ShowForm();
     auto* shown = qobject_cast<QLineEdit*>(widget(*edit));
     shown->setFocus();
     shown->end(false);
+    qt_testing::MessageBoxAnswers answers;
     Type(shown, QString::fromUtf8("😀"));
     EXPECT_EQ(shown->text(), QStringLiteral("abc"));
     EXPECT_EQ(edit->Text(), "abc");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !answers.Texts().empty(); }));
+    EXPECT_EQ(answers.Texts().front(),
+              QStringLiteral(
+                  "このシステムの文字コードで表せない文字（U+1F600）を含むため、入力できませんでした。"));
+    // A paste with a valid part: the whole of it is refused, once, naming each missing character once.
+    shown->insert(QString::fromUtf8("題😀☃😀"));
+    EXPECT_EQ(shown->text(), QStringLiteral("abc"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return answers.Texts().size() >= 2; }));
+    qt_testing::ProcessEventsFor(std::chrono::milliseconds(50));
+    ASSERT_EQ(answers.Texts().size(), 2);
+    EXPECT_EQ(
+        answers.Texts()[1],
+        QStringLiteral(
+            "このシステムの文字コードで表せない文字（U+1F600、U+2603）を含むため、入力できませんでした。"));
     Type(shown, QStringLiteral("ｱ"));
     EXPECT_EQ(shown->text(), QStringLiteral("abcｱ"));
     EXPECT_EQ(edit->Text(), "abc\xB1");

@@ -80,6 +80,33 @@ TEST(CutLength, EndsOnAWholeCharacterInUtf8AndAtTheByteInShiftJis) {
     EXPECT_EQ(AnsiCutLength("a" + twenty, 30), 28u);
 }
 
+TEST(WholeCutLength, EndsOnAWholeCharacterInEveryCodePage) {
+    struct Case {
+        CodePage cp;
+        std::string text;
+        std::size_t capacity;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {CodePage::ShiftJis, std::string(29, 'a') + "\x95\x5C", 30, 29}, // 表 does not fit whole
+        {CodePage::ShiftJis, std::string(28, 'a') + "\x95\x5C", 30, 30}, // it does
+        {CodePage::ShiftJis, ".\x83\x65\x83\x4C", 4, 3},                 // .テキ: the lead of キ goes
+        {CodePage::ShiftJis, "\x83\x81\x83\x82.", 4, 4},                 // メモ fits exactly
+        {CodePage::ShiftJis, "ab\x95", 10, 2},                           // a cut made before loses its lead
+        {CodePage::ShiftJis, "\x95", 1, 0},
+        {CodePage::ShiftJis, "\xB1\xB2\xB3\xB4", 3, 3}, // half-width katakana are single
+        {CodePage::ShiftJis, "\x95\x5C\x95\x5C", 3, 2}, // a trail byte 0x5C is no character
+        {CodePage::ShiftJis, "abc", 0, 0},
+        {CodePage::Utf8, "ab\xE3\x81\x82", 4, 2}, // UTF-8 as CutLength
+        {CodePage::Utf8, "ab\xE3\x81", 10, 2},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(++number);
+        EXPECT_EQ(WholeCutLength(c.cp, c.text, c.capacity), c.kept);
+    }
+}
+
 TEST(Conversion, RoundTripsJapaneseThroughShiftJis) {
     const std::string utf8 = "表計算ｿﾌﾄ－１（試作４号）";
     const auto sjis = FromUtf8(utf8, CodePage::ShiftJis);

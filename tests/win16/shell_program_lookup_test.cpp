@@ -13,7 +13,7 @@ namespace {
 class ProgramLookup : public testing::Test {
 protected:
     ProgramLookup() {
-        for (const char* name : {"call", "bin1", "bin2", "cwd"})
+        for (const char* name : {"call", "own", "bin1", "bin2", "cwd"})
             shell_test::MakeFolder(folder / name);
     }
 
@@ -30,7 +30,8 @@ protected:
             searchPath += folder / path.substr(start, colon - start);
             start = colon + 1;
         }
-        return FindFile(file, directory.empty() ? "" : at(std::string(directory)), searchPath, at("cwd"));
+        return FindFile(file, directory.empty() ? "" : at(std::string(directory)), at("own"), searchPath,
+                        at("cwd"));
     }
 
     shell_test::TempFolder folder;
@@ -71,11 +72,37 @@ TEST_F(ProgramLookup, NeverFromTheCurrentFolderByAccident) {
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
     ASSERT_EQ(chdir(at("cwd").c_str()), 0);
     // Empty and relative entries of PATH mean the current folder to a shell; not here.
-    const auto found = FindFile("tool", "", "::.:cwd:", at("cwd"));
+    const auto found = FindFile("tool", "", "", "::.:cwd:", at("cwd"));
     const auto exact = FindProgram("tool", ".:", at("cwd"));
     ASSERT_EQ(chdir(saved), 0);
     EXPECT_EQ(found, std::nullopt);
     EXPECT_EQ(exact, std::nullopt);
+}
+
+TEST_F(ProgramLookup, TheProgramsOwnFolderComesAfterTheCallsFolderAndBeforePath) {
+    program("own/q.sh");
+    EXPECT_EQ(find("q.sh"), at("own/q.sh"));
+    EXPECT_EQ(find("q.sh", ""), at("own/q.sh"));
+    program("bin1/q.sh");
+    EXPECT_EQ(find("q.sh", ""), at("own/q.sh"));
+    program("call/q.sh");
+    EXPECT_EQ(find("q.sh"), at("call/q.sh"));
+    // As on PATH, only programs: a document beside the bar is no program of that name.
+    document("own/notes.txt");
+    EXPECT_EQ(find("notes.txt", ""), std::nullopt);
+    // Windows-style names find a program there too, and a path never looks there.
+    program("own/Viewer");
+    EXPECT_EQ(find("VIEWER.EXE", ""), at("own/Viewer"));
+    EXPECT_EQ(find("sub/q.sh", ""), std::nullopt);
+    // Without a folder of its own, the search goes on as before.
+    EXPECT_EQ(FindFile("q.sh", "", "", at("bin1"), at("cwd")), at("bin1/q.sh"));
+}
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
+    char exe[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    const std::string path = exe;
+    EXPECT_EQ(win16::ProgramFolder(), path.substr(0, path.rfind('/') + 1));
 }
 
 struct NameCase {

@@ -2,7 +2,14 @@
 
 #include "text.h"
 
+#include "dispatch.h"
+#include "sysutils.h"
+
+#include <QSet>
+#include <QTimer>
+
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -10,8 +17,52 @@ namespace vcl::qt {
 
 // ---- edit boxes ------------------------------------------------------------------------------------
 
+namespace {
+
+// The first few characters of `input` that the code page lacks, as U+ numbers (the characters
+// themselves cannot be part of a text in the code page). Each distinct character is converted once,
+// and the code page has only a few thousand, so a long paste costs little.
+std::string missingCharacters(const QString& input) {
+    constexpr int kNamed = 5;
+    std::string list;
+    int named = 0;
+    QSet<char32_t> seen;
+    for (const char32_t c : input.toUcs4()) {
+        if (seen.contains(c)) continue;
+        seen.insert(c);
+        if (FromQt(QString::fromUcs4(&c, 1))) continue;
+        if (named == kNamed) return list + Ansi("…");
+        char number[16];
+        std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
+        list += (named++ == 0 ? std::string() : Ansi("、")) + number;
+    }
+    return list;
+}
+
+} // namespace
+
 QValidator::State CodePageValidator::validate(QString& input, int& /*position*/) const {
-    return FromQt(input) ? Acceptable : Invalid;
+    if (FromQt(input)) return Acceptable;
+    refuseLater(input);
+    return Invalid;
+}
+
+void CodePageValidator::refuseLater(const QString& input) const {
+    if (refusalPending_) return;
+    refusalPending_ = true;
+    const std::string missing = missingCharacters(input);
+    // After the key press or paste has returned: the edit box is not in the middle of a change
+    // while the modal box runs.
+    QTimer::singleShot(0, const_cast<CodePageValidator*>(this), [this, missing] {
+        refusalPending_ = false;
+        const std::string named = missing.empty() ? std::string() : Ansi("（") + missing + Ansi("）");
+        Guarded(
+            [&] {
+                throw Exception(Ansi("このシステムの文字コードで表せない文字") + named +
+                                Ansi("を含むため、入力できませんでした"));
+            },
+            &edit_);
+    });
 }
 
 EditPeer::EditPeer(TEdit& edit, QWidget& parent) : PeerOf(edit, parent) {

@@ -12,11 +12,18 @@
 namespace vcl::qt {
 
 // Refuses any text that the active code page cannot represent, so the model never gets a
-// character it cannot hold: the keystroke or paste does not happen.
+// character it cannot hold: the keystroke or paste does not happen, and once it has returned the
+// application's error box names the characters (a name that lost them would be another file).
 class CodePageValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    CodePageValidator(TEdit& edit, QObject* parent) : QValidator(parent), edit_(edit) {}
     State validate(QString& input, int& position) const override;
+
+private:
+    void refuseLater(const QString& input) const;
+
+    TEdit& edit_;
+    mutable bool refusalPending_ = false; // one box for an edit, however often Qt asks
 };
 
 class EditPeer : public PeerOf<QLineEdit, TEdit> {
@@ -25,7 +32,7 @@ public:
     void Mirror(Change what) override;
 
 private:
-    CodePageValidator validator_{this};
+    CodePageValidator validator_{model_, this};
 };
 
 // The user's click goes to the model, whose Click toggles Checked and runs OnClick; the box shows

@@ -94,6 +94,18 @@ std::size_t CutLength(CodePage cp, std::string_view text, std::size_t capacity) 
     return kept - (start - 1) < length ? start - 1 : kept;
 }
 
+std::size_t WholeCutLength(CodePage cp, std::string_view text, std::size_t capacity) {
+    if (cp != CodePage::ShiftJis) return CutLength(cp, text, capacity);
+    const std::size_t kept = std::min(text.size(), capacity);
+    std::size_t end = 0;
+    while (end < kept) {
+        const bool lead = IsLeadByte(cp, static_cast<BYTE>(text[end]));
+        if (lead && end + 2 > kept) break; // its trail byte is cut off, or there is none
+        end += lead ? 2 : 1;
+    }
+    return end;
+}
+
 bool IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -171,6 +183,17 @@ BOOL IsDBCSLeadByte(BYTE ch) {
  */
 std::size_t AnsiCutLength(std::string_view text, std::size_t capacity) {
     return CutLength(ActiveCodePage(), text, capacity);
+}
+
+/***********************************************************************
+ *  AnsiWholeCutLength (the cut of a text that is only shown and never names a file)
+ *
+ * As AnsiCutLength, but code page 932 ends the cut on a whole character too: a title or an
+ * extension key that ends in a lead byte shows as nothing, and a section name that does cannot be
+ * written as a header that reads back.
+ */
+std::size_t AnsiWholeCutLength(std::string_view text, std::size_t capacity) {
+    return WholeCutLength(ActiveCodePage(), text, capacity);
 }
 
 } // namespace win16

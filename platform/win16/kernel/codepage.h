@@ -34,6 +34,10 @@ std::size_t CharSize(CodePage cp, std::string_view text, std::size_t pos);
 // a lead byte possibly alone, as the original platform's cuts and files have it.
 std::size_t CutLength(CodePage cp, std::string_view text, std::size_t capacity);
 
+// The same cut, ending on a whole character in every code page: in Shift-JIS a lead byte whose trail
+// byte is not kept goes too, and so does one that ends `text` itself (a cut made before).
+std::size_t WholeCutLength(CodePage cp, std::string_view text, std::size_t capacity);
+
 // Strict conversions: a text that cannot be represented is an error (nullopt), never a substitute.
 std::optional<std::string> ToUtf8(std::string_view text, CodePage cp);
 std::optional<std::string> FromUtf8(std::string_view utf8, CodePage cp);

@@ -139,16 +139,16 @@ std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::s
  * Kept on purpose: index -1 (0xFFFF, or 0xFFFFFFFF) returns the number of icons as the handle value;
  * 0 for a file that can have icons but has none (or not at that index, or none that decodes); 1 for
  * anything else: a missing file, a folder, a document, or a name that the code page cannot convert.
- * A bare name (no '/') is looked up as ShellExecute looks it up without a folder (the program search
- * path, Windows-style names, NOTEPAD.EXE), as Windows searches its path for one: the icon is that of
- * the program such a name starts.
+ * A bare name (no '/') is looked up as ShellExecute looks it up without a folder (the program's own
+ * folder, the program search path, Windows-style names, NOTEPAD.EXE), as Windows searches its path
+ * for one: the icon is that of the program such a name starts.
  */
 HICON ExtractIcon(HINSTANCE /*instance*/, LPCSTR file, UINT index) {
     const bool countOnly = index == countQuery16 || index == countQuery32;
     if (file == nullptr) return countOnly ? HICON{} : notAnIconFile;
     std::optional<std::string> path = ToUtf8(file);
     if (path && !path->empty() && path->find('/') == std::string::npos)
-        path = FindFile(*path, "", ProgramSearchPath(), "/");
+        path = FindFile(*path, "", ProgramFolder(), ProgramSearchPath(), "/");
     const std::optional<FileIcons> icons = path ? iconsOf(*path, countOnly, index) : std::nullopt;
     if (countOnly) return HICON{static_cast<WORD>(icons ? std::min<std::size_t>(icons->count, 0xFFFF) : 0)};
     if (!icons) return notAnIconFile;

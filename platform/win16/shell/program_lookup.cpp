@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace win16 {
@@ -106,6 +107,16 @@ std::optional<std::string> existingPath(std::string_view name, std::string_view 
 
 } // namespace
 
+std::string ProgramFolder() {
+    std::array<char, 4096> path{};
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0) return {};
+    const std::string_view exe(path.data(), static_cast<std::size_t>(n));
+    const std::size_t slash = exe.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    return std::string(exe.substr(0, slash + 1));
+}
+
 std::string AbsolutePath(std::string_view path, std::string_view base) {
     return path.starts_with('/') ? std::string(path) : join(base, path);
 }
@@ -124,12 +135,15 @@ bool IsProgramFile(std::string_view path) {
 /***********************************************************************
  *  FindFile  (ShellExecute's search for the file it is given (as SearchPath))
  *
- * Kept on purpose: the call's folder first, then the program search path; Windows-style names
- * (an .EXE or .COM ending, any letter case) find their Linux programs, and NOTEPAD the desktop's
- * text editor. Unlike Windows, the current folder is never searched for a bare name.
+ * Kept on purpose: the call's folder first, then the program's own folder (Windows searches the
+ * task's folder), then the program search path; Windows-style names (an .EXE or .COM ending, any
+ * letter case) find their Linux programs, and NOTEPAD the desktop's text editor. Unlike Windows,
+ * the current folder is never searched for a bare name, and the program's own folder only for
+ * programs.
  */
 std::optional<std::string> FindFile(std::string_view file, std::string_view directory,
-                                    std::string_view searchPath, std::string_view currentFolder) {
+                                    std::string_view programFolder, std::string_view searchPath,
+                                    std::string_view currentFolder) {
     if (file.empty()) return std::nullopt;
     if (file.find('/') != std::string_view::npos)
         return existingPath(file, directory.empty() ? currentFolder : directory);
@@ -138,6 +152,7 @@ std::optional<std::string> FindFile(std::string_view file, std::string_view dire
         if (std::string path = join(directory, file); exists(path)) return path;
     }
     std::vector<std::string_view> folders = searchFolders(searchPath);
+    if (programFolder.starts_with('/')) folders.insert(folders.begin(), programFolder);
     if (auto path = programIn(folders, file)) return path;
     if (!directory.empty()) folders.insert(folders.begin(), directory);
     if (auto path = windowsStyleProgram(folders, file)) return path;

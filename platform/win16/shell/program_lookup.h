@@ -20,17 +20,23 @@ std::string ProgramSearchPath();
 // to find out, so that it can report "access denied" rather than "not found".
 bool IsProgramFile(std::string_view path);
 
-// `file` as an absolute path, or nullopt when nothing matches. `directory` and `currentFolder` are
-// absolute; `directory` may be empty.
+// The folder of the running program (its executable's, in the file system's UTF-8, with its closing
+// '/'); empty when the system cannot name it.
+std::string ProgramFolder();
+
+// `file` as an absolute path, or nullopt when nothing matches. `directory`, `programFolder` and
+// `currentFolder` are absolute; `directory` and `programFolder` may be empty.
 // - A name with '/' is a path; a relative one starts from `directory`, else from `currentFolder`.
-// - A bare name is looked up in `directory` (any file or folder), then in each folder of
-//   `searchPath` (programs only). Empty and relative entries of `searchPath` are skipped: a bare
-//   name never comes from the current folder by accident.
+// - A bare name is looked up in `directory` (any file or folder), then in `programFolder` and in
+//   each folder of `searchPath` (programs only), as Windows searches the task's own folder before
+//   its path. Empty and relative entries of `searchPath` are skipped: a bare name never comes from
+//   the current folder by accident.
 // - Failing that, programs only: the name without an .EXE or .COM ending ("GEDIT.EXE" finds
 //   gedit), then the name or that stem in any letter case (ASCII; an all-lowercase entry first).
 // - Failing that, NOTEPAD (see IsNotepad) is the first of TextEditors() on `searchPath`.
 std::optional<std::string> FindFile(std::string_view file, std::string_view directory,
-                                    std::string_view searchPath, std::string_view currentFolder);
+                                    std::string_view programFolder, std::string_view searchPath,
+                                    std::string_view currentFolder);
 
 // A program as an Exec line or a tool names it: a name with '/' is that path if it exists
 // (relative ones start from `currentFolder`); a bare name is the first program of exactly that

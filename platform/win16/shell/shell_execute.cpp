@@ -138,7 +138,8 @@ Outcome startFile(const std::string& path, const Request& request) {
 Outcome missingFile(std::string_view file, const Request& request) {
     const std::size_t slash = file.rfind('/');
     if (slash == std::string_view::npos)
-        return refused(SE_ERR_FNF, "no such file in the folder, and no such program on PATH");
+        return refused(SE_ERR_FNF,
+                       "no such file in the folder, and no such program beside this one or on PATH");
     const std::string full = AbsolutePath(file.substr(0, slash + 1),
                                           request.folder.empty() ? request.currentFolder : request.folder);
     if (isFolder(full)) return refused(SE_ERR_FNF, "no such file");
@@ -174,7 +175,7 @@ Launch execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR director
             return {refused(SE_ERR_PNF, "the working folder " + notAFolder(request.folder)), *name};
     }
     const std::optional<std::string> path =
-        FindFile(*name, request.folder, request.searchPath, request.currentFolder);
+        FindFile(*name, request.folder, ProgramFolder(), request.searchPath, request.currentFolder);
     if (!path) return {missingFile(*name, request), *name};
     return {startFile(*path, request), *path};
 }
@@ -190,7 +191,8 @@ Launch execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR director
  * 11 not a program, 26 the program is being written, 31 nothing opens the document (or the verb is
  * not "open"), 0 out of other resources (processes, open files) or any other failure of the system.
  *
- * What `file` names is found as program_lookup.h says (folder, then PATH, Windows names, NOTEPAD).
+ * What `file` names is found as program_lookup.h says (folder, the program's own folder, PATH,
+ * Windows names, NOTEPAD).
  * An executable file is run; a .desktop entry is run by its Exec line with the parameters for its
  * file code (an Exec line without one does not get them, and its Path is the folder when
  * `directory` is empty); any other file or folder is a document, opened by xdg-open when xdg-mime
