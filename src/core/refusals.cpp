@@ -8,7 +8,7 @@
 namespace zarvo {
 
 void RefuseLongFileName() {
-    throw vcl::Exception(vcl::Ansi("ファイル名が長すぎます（255バイトまで）"));
+    throw vcl::Exception(vcl::ProgramText("Messages", "ファイル名が長すぎます（255バイトまで）"));
 }
 
 void RequireFileNameFits(std::string_view file) {
@@ -17,7 +17,7 @@ void RequireFileNameFits(std::string_view file) {
 
 void RequireStorable(std::string_view text) {
     if (!StorableInSettings(text))
-        throw vcl::Exception(vcl::Ansi("改行を含む文字列は設定ファイルに保存できません"));
+        throw vcl::Exception(vcl::ProgramText("Messages", "改行を含む文字列は設定ファイルに保存できません"));
 }
 
 } // namespace zarvo

@@ -1,6 +1,6 @@
 #include "popup_menu.h"
 
-#include "text.h"
+#include "catalogue.h"
 
 #include <QAction>
 #include <QMenu>
@@ -31,7 +31,7 @@ TMenuItem* RunPopupMenu(TPopupMenu& menu, QPoint at) {
             shown.addSeparator();
             continue;
         }
-        actions.emplace_back(shown.addAction(ShownText(item->Caption(), "a menu item")), item);
+        actions.emplace_back(shown.addAction(ShownProgramText(*item, item->Caption(), "a menu item")), item);
     }
     const QAction* chosen = shown.exec(MenuOrigin(menu.Alignment(), at, shown.sizeHint().width()));
     for (const auto& [action, item] : actions)

@@ -4,6 +4,7 @@
 
 #include "backend.h"
 #include "child_watch.h"
+#include "language.h"
 
 #include <QObject>
 
@@ -30,6 +31,8 @@ public:
 
     // The widget that shows `control`; null before its form was first shown.
     QWidget* WidgetFor(const TControl& control) const;
+    // The language the bar speaks: "ja", its own, or that of a catalogue ("en").
+    const std::string& Language() const { return translations_->Language(); }
     // The code given to Halt, if the program was halted.
     std::optional<int> HaltCode() const { return haltCode_; }
 
@@ -41,7 +44,7 @@ public:
     void Run(TApplication& application) override;
     void Terminate() override;
     void Halt(int code) override;
-    int MessageBox(std::string_view text, std::string_view caption, win16::UINT style) override;
+    int MessageBox(const MessageText& text, std::string_view caption, win16::UINT style) override;
     std::optional<std::string> OpenFileDialog(const TOpenDialog& dialog) override;
     TMenuItem* PopupMenu(TPopupMenu& menu, int x, int y) override;
 
@@ -52,6 +55,7 @@ private:
     bool anyFormOnTop() const;
 
     std::unique_ptr<QApplication> application_; // null when the process had one before
+    std::unique_ptr<Translations> translations_; // the bar's language, for as long as the backend lives
     QObject dispatcher_;                        // posted-message dispatch runs in its thread
     std::atomic<bool> dispatchQueued_{false};
     std::unordered_map<const TForm*, std::unique_ptr<FormWindow>> windows_;

@@ -1,5 +1,6 @@
 #include "text_peers.h"
 
+#include "catalogue.h"
 #include "text.h"
 
 namespace vcl::qt {
@@ -32,7 +33,7 @@ CheckBoxPeer::CheckBoxPeer(TCheckBox& box, QWidget& parent) : PeerOf(box, parent
 void CheckBoxPeer::Mirror(Change what) {
     switch (what) {
     case Change::Caption:
-        setText(ShownText(model_.Caption(), "a check box's caption"));
+        setText(ShownProgramText(model_, model_.Caption(), "a check box's caption"));
         break;
     case Change::Checked:
         setChecked(model_.Checked());
@@ -70,7 +71,7 @@ LabelPeer::LabelPeer(TLabel& label, QWidget& parent) : PeerOf(label, parent) {
 void LabelPeer::Mirror(Change what) {
     switch (what) {
     case Change::Caption:
-        setText(ShownText(model_.Caption(), "a label"));
+        setText(ShownProgramText(model_, model_.Caption(), "a label"));
         place();
         break;
     case Change::Style:
