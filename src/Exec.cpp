@@ -93,8 +93,8 @@ void TBtnBottomDlg::Button4Click(TObject* /*Sender*/) {
 
 void TBtnBottomDlg::OpenLinkEntry(int slot) {
     State().CurrentSlot = static_cast<std::uint8_t>(slot);
-    OpenEntryDialog(ProgramText("BtnRightDlg", "連動ｱﾌﾟﾘｹｰｼｮﾝ設定"), LinkButton(slot)->Caption(), State().LinkFiles[slot],
-                    EntryKind::LinkSlot);
+    OpenEntryDialog(ProgramText("BtnRightDlg", "連動ｱﾌﾟﾘｹｰｼｮﾝ設定"), LinkButton(slot)->Caption(),
+                    State().LinkFiles[slot], EntryKind::LinkSlot);
 }
 
 void TBtnBottomDlg::Button5Click(TObject* /*Sender*/) {

@@ -37,8 +37,8 @@ TBtnRightDlg1::TBtnRightDlg1(TComponent* AOwner) : TForm(AOwner) {
 
     OpenDialog1 = Make<TOpenDialog>(this, "OpenDialog1");
     OpenDialog1->DefaultExt = "exe";
-    OpenDialog1->Filter =
-        "*.EXE;*.COM|*.exe;*.com|*.EXE|*.exe|*.COM|*.com|" + ProgramText("BtnRightDlg1", "すべてのファイル(*.*)") + "|*.*";
+    OpenDialog1->Filter = "*.EXE;*.COM|*.exe;*.com|*.EXE|*.exe|*.COM|*.com|" +
+                          ProgramText("BtnRightDlg1", "すべてのファイル(*.*)") + "|*.*";
 
     // The boxes keep whatever the person last left in them; nothing fills them from the file.
     CheckBox1 = Make<TCheckBox>(this, "CheckBox1", {8, 24, 225, 17}, 4);

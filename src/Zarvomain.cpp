@@ -211,7 +211,8 @@ void TForm1::DragDrop1Drop(TObject* /*Sender*/) {
     for (int n = 1; n <= zarvo::LinkSlots; ++n) {
         const std::string number = IntToStr(n);
         zarvo::ReadSetting(state.DropSection, "Title" + number, state.EntryTitle, 31);
-        dialog.LinkButton(n)->SetCaption(state.EntryTitle.empty() ? ProgramText("BtnBottomDlg", "未指定") : state.EntryTitle.str());
+        dialog.LinkButton(n)->SetCaption(state.EntryTitle.empty() ? ProgramText("BtnBottomDlg", "未指定")
+                                                                  : state.EntryTitle.str());
         zarvo::ReadSetting(state.DropSection, "File" + number, state.LinkFiles[n], zarvo::FileNameRoom);
     }
     dialog.Show();

@@ -43,7 +43,8 @@ TBtnRightDlg::TBtnRightDlg(TComponent* AOwner) : TForm(AOwner) {
 
     digopen = Make<TOpenDialog>(this, "digopen");
     digopen->DefaultExt = "exe";
-    digopen->Filter = "*.EXE|*.exe|*.COM|*.com|" + ProgramText("BtnRightDlg", "すべてのファイル(*.*)") + "|*.*";
+    digopen->Filter =
+        "*.EXE|*.exe|*.COM|*.com|" + ProgramText("BtnRightDlg", "すべてのファイル(*.*)") + "|*.*";
 
     Button2 = Make<TButton>(this, "Button2", {189, 144, 77, 27}, 5, &TBtnRightDlg::Button2Click);
     Button2->SetCaption(ProgramText("BtnRightDlg", "クリア"));
@@ -160,7 +161,8 @@ void TBtnRightDlg::SaveLinkSlot(int slot, zarvo::SettingsSave& save) {
     if (!state.EntryFile.cut()) save.Write(state.DropSection, "File" + number, state.EntryFile);
     if (slot < 1 || slot > zarvo::LinkSlots) return;
     const bool titled = !state.EntryTitle.empty();
-    state.BtnBottomDlg->LinkButton(slot)->SetCaption(titled ? state.EntryTitle.str() : ProgramText("BtnBottomDlg", "未指定"));
+    state.BtnBottomDlg->LinkButton(slot)->SetCaption(titled ? state.EntryTitle.str()
+                                                            : ProgramText("BtnBottomDlg", "未指定"));
     // Assigned whole, so that a held stored name stays known as cut and is never started.
     state.LinkFiles[slot] = titled ? state.EntryFile : zarvo::FileNameString();
 }

@@ -46,8 +46,8 @@ private:
 };
 
 // `format` with %1 to %9 replaced by the arguments in one pass, so an argument
-// holding "%2" stays as it is; a placeholder without an argument stays as written. Bytes only: '%' and digits are never part of a double-byte
-// character in code page 932 or UTF-8.
+// holding "%2" stays as it is; a placeholder without an argument stays as written. Bytes only: '%' and digits
+// are never part of a double-byte character in code page 932 or UTF-8.
 std::string ComposeText(std::string_view format, const std::vector<std::string>& args);
 
 } // namespace vcl

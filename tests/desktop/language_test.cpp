@@ -55,16 +55,16 @@ protected:
     std::string WaitForNames(const std::string& window, const std::vector<std::string>& expected) const {
         std::string names;
         testing_support::WaitFor([&] {
-            names = "\n" +
-                    qt_testing::RunProgram({"/usr/bin/python3", "-c", ListNames, window},
-                                           session_->Environment(bar_->UserEnvironment()))
-                        .out;
+            names = "\n" + qt_testing::RunProgram({"/usr/bin/python3", "-c", ListNames, window},
+                                                  session_->Environment(bar_->UserEnvironment()))
+                               .out;
             return std::all_of(expected.begin(), expected.end(), [&](const std::string& name) {
                 return names.find("\n" + name + "\n") != std::string::npos;
             });
         });
         for (const std::string& name : expected)
-            EXPECT_NE(names.find("\n" + name + "\n"), std::string::npos) << name << " in " << window << ":" << names;
+            EXPECT_NE(names.find("\n" + name + "\n"), std::string::npos)
+                << name << " in " << window << ":" << names;
         return names;
     }
 

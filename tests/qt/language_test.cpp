@@ -61,18 +61,18 @@ TEST(BarLanguage, IsChosenAsGettextOrdersTheEnvironmentJapaneseForCAndEnglishWit
         {"", "", "", "ja_JP.SJIS", "ja"},
         {"", "", "", "en_US.UTF-8", "en"},
         {"", "", "", "en_GB", "en"},
-        {"", "", "", "de_DE.UTF-8", "en"}, // no catalogue of its own
+        {"", "", "", "de_DE.UTF-8", "en"},      // no catalogue of its own
         {"", "", "", "fr_FR.UTF-8@euro", "fr"}, // a catalogue added later, by its language
         {"", "", "", "pt_BR.UTF-8", "pt_BR"},
         {"", "", "", "pt_PT.UTF-8", "en"},
         {"", "ja_JP.UTF-8", "en_US.UTF-8", "en_US.UTF-8", "ja"}, // LC_ALL first
-        {"", "", "en_US.UTF-8", "ja_JP.UTF-8", "en"},             // then LC_MESSAGES, then LANG
+        {"", "", "en_US.UTF-8", "ja_JP.UTF-8", "en"},            // then LC_MESSAGES, then LANG
         {"", "C", "", "en_US.UTF-8", "ja"},
         {"fr:en", "", "", "ja_JP.UTF-8", "fr"}, // LANGUAGE before them all
         {"de:ja", "", "", "en_US.UTF-8", "ja"}, // its first language with a catalogue, or Japanese
         {"de_AT:de", "", "", "ja_JP.UTF-8", "en"},
         {":de::en_GB:", "", "", "fr_FR.UTF-8", "en"},
-        {"en", "", "", "", "ja"},    // gettext ignores LANGUAGE in the C locale
+        {"en", "", "", "", "ja"}, // gettext ignores LANGUAGE in the C locale
         {"en", "C.UTF-8", "", "", "ja"},
         {"en", "POSIX", "", "de_DE", "ja"},
     };
@@ -101,7 +101,8 @@ TEST(BarLanguage, TheBuiltCatalogueIsWhereTheProgramLooksForIt) {
 TEST(MessageTexts, AreComposedInOnePassWithVerbatimArgumentsLeftAlone) {
     EXPECT_EQ(ComposeText("%1 and %2, %1", {"a%2", "b"}), "a%2 and b, a%2");
     EXPECT_EQ(ComposeText("100% of %1 %3", {"x"}), "100% of x %3");
-    MessageText box = MessageText("%1!").Arg(MessageText("<%1|%2>").Arg(MessageText::Verbatim("%1")).Arg("y"));
+    MessageText box =
+        MessageText("%1!").Arg(MessageText("<%1|%2>").Arg(MessageText::Verbatim("%1")).Arg("y"));
     EXPECT_EQ(box.Composed(), "<%1|y>!");
 }
 
@@ -121,7 +122,8 @@ private:
 };
 
 bool hasJapanese(const QString& text) {
-    static const QRegularExpression japanese(QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    static const QRegularExpression japanese(
+        QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
     return text.contains(japanese);
 }
 
@@ -146,7 +148,8 @@ protected:
         bar().K2Click(nullptr);
         Drop();
         zarvo::ApplicationState& state = zarvo::State();
-        std::vector<TForm*> forms{&bar(), state.AboutBox, state.BtnBottomDlg, state.BtnRightDlg, state.BtnRightDlg1};
+        std::vector<TForm*> forms{&bar(), state.AboutBox, state.BtnBottomDlg, state.BtnRightDlg,
+                                  state.BtnRightDlg1};
         for (TForm* form : forms)
             EXPECT_TRUE(ProcessEventsUntil([&] { return widget(*form) && widget(*form)->isVisible(); }))
                 << form->Name();
@@ -182,24 +185,29 @@ protected:
                     if (button->text().isEmpty()) continue;
                     const QSize caption = metrics.size(Qt::TextShowMnemonic, button->text());
                     const auto* glyphButton = dynamic_cast<const TBitBtn*>(control);
-                    const bool glyphed = glyphButton != nullptr && glyphButton->Kind() != TBitBtnKind::bkCustom;
-                    const qt::GlyphLayout layout = qt::LayOutGlyph(button->size(), glyphed ? QSize(16, 16) : QSize(),
-                                                                   caption, glyphButton ? glyphButton->Margin() : -1);
+                    const bool glyphed =
+                        glyphButton != nullptr && glyphButton->Kind() != TBitBtnKind::bkCustom;
+                    const qt::GlyphLayout layout =
+                        qt::LayOutGlyph(button->size(), glyphed ? QSize(16, 16) : QSize(), caption,
+                                        glyphButton ? glyphButton->Margin() : -1);
                     const QRect face = button->rect().adjusted(2, 2, -2, -2);
                     EXPECT_TRUE(face.contains(layout.caption)) << button->text().toStdString() << ": needs "
-                                                                << caption.width() << " in " << face.width();
+                                                               << caption.width() << " in " << face.width();
                     if (glyphed) {
-                        EXPECT_GE(layout.caption.left(), layout.glyph.right()) << button->text().toStdString();
+                        EXPECT_GE(layout.caption.left(), layout.glyph.right())
+                            << button->text().toStdString();
                     }
                 } else if (auto* box = qobject_cast<QCheckBox*>(shown)) {
                     QStyleOptionButton option;
                     option.initFrom(box);
-                    const int textLeft = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).left();
+                    const int textLeft =
+                        box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).left();
                     EXPECT_LE(textLeft + metrics.horizontalAdvance(box->text()), box->width())
                         << box->text().toStdString();
                     EXPECT_LE(metrics.height(), box->height());
                 } else if (auto* label = qobject_cast<QLabel*>(shown)) {
-                    EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+                    EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width())
+                        << label->text().toStdString();
                 }
             }
             // The title between the window manager's icon and its buttons, in the window's font.
@@ -249,10 +257,10 @@ TEST_F(QtInEnglish, EveryWindowSpeaksEnglishToTheEyeAndToTheScreenReader) {
     const QStringList texts = ShownTexts(forms);
     for (const QString& text : texts)
         EXPECT_FALSE(hasJapanese(text)) << text.toStdString();
-    for (const char* expected : {"Linked launch", "Unassigned", "Default application", "Start editor", "Edit", "Stop",
-                                 "Launcher button 1 settings", "Title:", "Browse", "Clear", "Cancel", "Dialog",
-                                 "Save the current position.", "Always show in front.", "Version information",
-                                 "(Prototype No. 4)", "Settings"})
+    for (const char* expected : {"Linked launch", "Unassigned", "Default application", "Start editor", "Edit",
+                                 "Stop", "Launcher button 1 settings", "Title:", "Browse", "Clear", "Cancel",
+                                 "Dialog", "Save the current position.", "Always show in front.",
+                                 "Version information", "(Prototype No. 4)", "Settings"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
     // The model keeps the program's own texts, as the program compares and stores them.
     EXPECT_EQ(zarvo::State().BtnBottomDlg->button1->Caption(), Ansi("未指定"));

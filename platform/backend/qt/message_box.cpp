@@ -52,8 +52,8 @@ protected:
 int RunMessageBox(const MessageText& text, std::string_view caption, win16::UINT style, bool stayOnTop) {
     Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
     if (stayOnTop) flags |= Qt::WindowStaysOnTopHint;
-    CentredMessageBox box(iconFor(style), ShownText(caption, "a message box's caption"),
-                          ShownMessage(text), QMessageBox::Ok, nullptr, flags);
+    CentredMessageBox box(iconFor(style), ShownText(caption, "a message box's caption"), ShownMessage(text),
+                          QMessageBox::Ok, nullptr, flags);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     return win16::IDOK;

@@ -55,7 +55,6 @@ private:
     bool anyFormOnTop() const;
 
     std::unique_ptr<QApplication> application_; // null when the process had one before
-    std::unique_ptr<Translations> translations_; // the bar's language, for as long as the backend lives
     QObject dispatcher_;                        // posted-message dispatch runs in its thread
     std::atomic<bool> dispatchQueued_{false};
     std::unordered_map<const TForm*, std::unique_ptr<FormWindow>> windows_;
@@ -63,6 +62,9 @@ private:
     std::optional<int> haltCode_;
     bool ended_ = false;   // Terminate or Halt came, perhaps before the loop started
     bool running_ = false; // inside Run's loop
+
+    // The bar's language, for as long as the backend lives; goes before the application.
+    std::unique_ptr<Translations> translations_;
 };
 
 } // namespace vcl::qt
