@@ -20,12 +20,15 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyleOptionButton>
+#include <QToolTip>
 #include <QUrl>
 
 #include <filesystem>
@@ -267,6 +270,22 @@ TEST_F(QtInEnglish, EveryWindowSpeaksEnglishToTheEyeAndToTheScreenReader) {
     EXPECT_EQ(zarvo::State().BtnRightDlg1->CheckBox2->Caption(), Ansi("つねに手前に表示する。"));
 }
 
+TEST_F(QtInEnglish, TitlesThePersonGaveShowAsTheyAre) {
+    Store("[RUN1]\nTitle=メモ帳\nFile=/bin/true\n[.txt]\nTitle1=辞書\nFile1=/bin/true\n");
+    ShowEveryWindow();
+    EXPECT_EQ(qobject_cast<QPushButton*>(widget(*zarvo::State().BtnBottomDlg->button1))->text(),
+              QStringLiteral("辞書"));
+    EXPECT_EQ(qobject_cast<QPushButton*>(widget(*zarvo::State().BtnBottomDlg->button2))->text(),
+              QStringLiteral("Unassigned"));
+    QWidget* launcher = widget(*bar().button1);
+    const QPoint inside(5, 5);
+    QHelpEvent event(QEvent::ToolTip, inside, launcher->mapToGlobal(inside));
+    QCoreApplication::sendEvent(launcher, &event);
+    ASSERT_TRUE(ProcessEventsUntil([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("メモ帳"));
+    QToolTip::hideText();
+}
+
 TEST_F(QtInEnglish, EveryTextFitsItsControl) {
     ExpectEveryTextFits(ShowEveryWindow());
 }
@@ -294,7 +313,20 @@ TEST_F(QtInEnglish, TheMenuTheHintsAndTheFileDialogSpeakEnglish) {
     QAccessibleInterface* settings = QAccessible::queryAccessibleInterface(widget(*bar().BitBtn1));
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(settings->text(QAccessible::Name), QStringLiteral("Settings"));
-    EXPECT_EQ(qt::ShownProgramText(bar(), bar().Hint(), "a hint"), QStringLiteral("Please drop a file here"));
+    // The hints as the bar shows them, each on one line within the screen from the bar's corner.
+    for (const auto& [control, expected] :
+         {std::pair<const TControl*, const char*>{bar().BitBtn1, "Settings"},
+          {bar().button1, "Please drop a file here"}}) {
+        QWidget* shown = widget(*control);
+        const QPoint inside(5, 5);
+        QHelpEvent event(QEvent::ToolTip, inside, shown->mapToGlobal(inside));
+        QCoreApplication::sendEvent(shown, &event);
+        ASSERT_TRUE(ProcessEventsUntil([] { return QToolTip::isVisible(); }));
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(expected));
+        EXPECT_LE(QFontMetrics(QToolTip::font()).horizontalAdvance(QToolTip::text()),
+                  shown->screen()->geometry().width() - shown->mapToGlobal(inside).x());
+        QToolTip::hideText();
+    }
 
     QFileDialog box;
     qt::SetUpFileDialog(box, *zarvo::State().BtnRightDlg1->OpenDialog1);
