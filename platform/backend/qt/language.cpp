@@ -1,9 +1,12 @@
 #include "language.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -67,15 +70,25 @@ std::string ChooseLanguage(const LocaleEnvironment& environment,
 }
 
 QString TranslationsFolder() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zarvowin/translations");
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../share/zarvowin/translations"));
 }
 
 Translations::Translations()
     : language_(ChooseLanguage(LocaleEnvironment::OfProcess(), [](const std::string& language) {
           return QFileInfo(programCatalogue(language)).isFile();
       })) {
-    if (language_ != SourceLanguage && program_.load(programCatalogue(language_)))
-        QCoreApplication::installTranslator(&program_);
+    if (language_ != SourceLanguage) {
+        if (program_.load(programCatalogue(language_))) {
+            QCoreApplication::installTranslator(&program_);
+        } else {
+            // Without its catalogue the bar speaks its own language, and so does Qt beside it.
+            std::fprintf(stderr, "%s: the catalogue %s cannot be read; the texts stay Japanese\n",
+                         program_invocation_short_name,
+                         programCatalogue(language_).toLocal8Bit().constData());
+            language_ = SourceLanguage;
+        }
+    }
     // Qt's own texts (the file dialog's buttons and labels, the box's OK) in the bar's language.
     if (qt_.load(QStringLiteral("qtbase_") + QString::fromStdString(language_),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
