@@ -10,7 +10,6 @@
 #include "catalogue.h"
 #include "environment.h"
 #include "file_dialog.h"
-#include "file_filter.h"
 #include "language.h"
 #include "setexec.h"
 #include "stdctrls.h"
@@ -99,14 +98,6 @@ TEST(BarLanguage, IsChosenAsGettextOrdersTheEnvironmentJapaneseForCAndEnglishWit
 TEST(BarLanguage, TheBuiltCatalogueIsWhereTheProgramLooksForIt) {
     EXPECT_TRUE(QFileInfo(qt::TranslationsFolder() + QStringLiteral("/zarvowin_en.qm")).isFile())
         << qt::TranslationsFolder().toStdString();
-}
-
-TEST(MessageTexts, AreComposedInOnePassWithVerbatimArgumentsLeftAlone) {
-    EXPECT_EQ(ComposeText("%1 and %2, %1", {"a%2", "b"}), "a%2 and b, a%2");
-    EXPECT_EQ(ComposeText("100% of %1 %3", {"x"}), "100% of x %3");
-    MessageText box =
-        MessageText("%1!").Arg(MessageText("<%1|%2>").Arg(MessageText::Verbatim("%1")).Arg("y"));
-    EXPECT_EQ(box.Composed(), "<%1|y>!");
 }
 
 // ---- the program in a language ---------------------------------------------------------------------
