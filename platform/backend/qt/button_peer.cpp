@@ -51,8 +51,8 @@ void ButtonPeer::mirrorAccessibleName() {
     // A button with a caption is named by it (Qt's own name, mnemonics taken out); one that shows a
     // picture only would be an unnamed "button" to a screen reader, so its hint names it.
     QString name;
-    if (model_.Caption().empty())
-        if (std::optional<QString> hint = ToQt(model_.Hint())) name = Translated(ContextOf(model_), *hint);
+    const std::optional<QString> hint = model_.Caption().empty() ? ToQt(model_.Hint()) : std::nullopt;
+    if (hint) name = Translated(ContextOf(model_), *hint);
     if (accessibleName() != name) setAccessibleName(name);
 }
 
