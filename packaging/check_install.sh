@@ -55,11 +55,13 @@ if [ -f "$metainfo" ]; then
 else
     fail "no metadata share/metainfo/org.example.zarvo.zarvowin.metainfo.xml"
 fi
+    grep -q '<lang>en</lang>' "$metainfo" || fail "the metadata does not list English among its languages"
 page="$prefix/share/man/man1/zarvowin.1.gz"
 if [ -f "$page" ]; then
     gzip -dc "$page" | grep -q '^\.TH ZARVOWIN 1 ' || fail "$page is not the manual page zarvowin(1)"
 else
     fail "no manual page share/man/man1/zarvowin.1.gz"
 fi
+[ -f "$prefix/share/zarvowin/translations/zarvowin_en.qm" ] || fail "no catalogue share/zarvowin/translations/zarvowin_en.qm"
 [ "$failures" -eq 0 ] && echo "install: the program, its desktop entry, icons, metadata and manual page are in place"
 exit $((failures > 0))

@@ -10,7 +10,8 @@ set(CPACK_PACKAGE_DESCRIPTION "\
 Zarvo for Win is a tool bar of 185 x 36 pixels with a settings button and
 four launcher buttons. A file dropped on it opens with one of the programs
 linked to its extension, with the desktop's associated program or with the
-editor. Its interface is Japanese.")
+editor. Its interface is Japanese, or English on desktops in other
+languages.")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://zarvo.example.org)
 # A Debian package installs under /usr, whatever prefix the build was configured with.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -19,10 +20,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from the program's own links (dpkg-shlibdeps); beside them, what it loads or
-# starts by name: Qt's X11 platform plugin, a font with Japanese glyphs, and xdg-open for documents.
+# starts by name: Qt's X11 platform plugin, a font with Japanese glyphs, xdg-open for documents, and
+# Qt's own catalogues, for the file dialog in the bar's language.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic, xdg-utils")
+    "qt6-qpa-plugins, qt6-translations-l10n, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

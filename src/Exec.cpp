@@ -23,21 +23,21 @@ void launchWithDroppedFile(std::string_view program, std::string_view parameters
 
 TBtnBottomDlg::TBtnBottomDlg(TComponent* AOwner) : TForm(AOwner) {
     SetName("BtnBottomDlg");
-    SetCaption(Ansi("連動起動"));
+    SetCaption(ProgramText("BtnBottomDlg", "連動起動"));
     SetBorderStyle(TFormBorderStyle::bsDialog);
     SetPosition(TPosition::poScreenCenter);
     SetClientSize(196, 124);
 
     // Made in the order of the form's members; the tab order is the form's own.
     Button4 = Make<TButton>(this, "Button4", {0, 100, 161, 25}, 0, &TBtnBottomDlg::Button4Click);
-    Button4->SetCaption(Ansi("エディタ起動"));
+    Button4->SetCaption(ProgramText("BtnBottomDlg", "エディタ起動"));
     Button5 = Make<TButton>(this, "Button5", {160, 0, 36, 25}, 4, &TBtnBottomDlg::Button5Click);
     Button6 = Make<TButton>(this, "Button6", {160, 25, 36, 25}, 5, &TBtnBottomDlg::Button6Click);
     Button7 = Make<TButton>(this, "Button7", {160, 50, 36, 25}, 6, &TBtnBottomDlg::Button7Click);
     for (TButton* settings : {Button5, Button6, Button7})
-        settings->SetCaption(Ansi("設定"));
+        settings->SetCaption(ProgramText("BtnBottomDlg", "設定"));
     Button8 = Make<TButton>(this, "Button8", {160, 75, 36, 50}, 7, &TBtnBottomDlg::Button8Click);
-    Button8->SetCaption(Ansi("中止"));
+    Button8->SetCaption(ProgramText("BtnBottomDlg", "中止"));
     // Esc is the key that everyone presses to get out: it stops, as 中止 does, and starts nothing.
     Button8->SetCancel(true);
     button2 = Make<TBitBtn>(this, "button2", {0, 25, 161, 25}, 2, &TBtnBottomDlg::Button2Click);
@@ -47,7 +47,7 @@ TBtnBottomDlg::TBtnBottomDlg(TComponent* AOwner) : TForm(AOwner) {
     button1 = Make<TBitBtn>(this, "button1", {0, 0, 161, 25}, 1, &TBtnBottomDlg::Button1Click);
     button1->SetCaption("button1");
     Button9 = Make<TButton>(this, "Button9", {0, 75, 161, 25}, 8, &TBtnBottomDlg::Button9Click);
-    Button9->SetCaption(Ansi("標準関連ｱﾌﾟﾘｹｰｼｮﾝ"));
+    Button9->SetCaption(ProgramText("BtnBottomDlg", "標準関連ｱﾌﾟﾘｹｰｼｮﾝ"));
 }
 
 TBitBtn* TBtnBottomDlg::LinkButton(int slot) const {
@@ -60,7 +60,7 @@ TBitBtn* TBtnBottomDlg::LinkButton(int slot) const {
 void TBtnBottomDlg::LaunchLink(int slot) {
     const zarvo::FileNameString& program = State().LinkFiles[slot];
     if (program.empty()) {
-        ShowMessage(Ansi("未指定のボタンです"));
+        ShowMessage(ProgramText("Messages", "未指定のボタンです"));
         return;
     }
     if (program.cut()) zarvo::RefuseLongFileName();
@@ -93,8 +93,8 @@ void TBtnBottomDlg::Button4Click(TObject* /*Sender*/) {
 
 void TBtnBottomDlg::OpenLinkEntry(int slot) {
     State().CurrentSlot = static_cast<std::uint8_t>(slot);
-    OpenEntryDialog(Ansi("連動ｱﾌﾟﾘｹｰｼｮﾝ設定"), LinkButton(slot)->Caption(), State().LinkFiles[slot],
-                    EntryKind::LinkSlot);
+    OpenEntryDialog(ProgramText("BtnRightDlg", "連動ｱﾌﾟﾘｹｰｼｮﾝ設定"), LinkButton(slot)->Caption(),
+                    State().LinkFiles[slot], EntryKind::LinkSlot);
 }
 
 void TBtnBottomDlg::Button5Click(TObject* /*Sender*/) {

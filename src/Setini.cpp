@@ -12,7 +12,7 @@ using zarvo::State;
 
 TBtnRightDlg1::TBtnRightDlg1(TComponent* AOwner) : TForm(AOwner) {
     SetName("BtnRightDlg1");
-    SetCaption(Ansi("ダイアログ"));
+    SetCaption(ProgramText("BtnRightDlg1", "ダイアログ"));
     SetBorderStyle(TFormBorderStyle::bsDialog);
     SetPosition(TPosition::poScreenCenter);
     SetClientSize(387, 186);
@@ -23,27 +23,28 @@ TBtnRightDlg1::TBtnRightDlg1(TComponent* AOwner) : TForm(AOwner) {
     CancelBtn = Make<TBitBtn>(this, "CancelBtn", {300, 56, 77, 27}, 1, &TBtnRightDlg1::CancelBtnClick);
     CancelBtn->SetKind(TBitBtnKind::bkCancel);
     CancelBtn->SetMargin(2);
-    CancelBtn->SetCaption(Ansi("ｷｬﾝｾﾙ"));
+    CancelBtn->SetCaption(ProgramText("BtnRightDlg1", "ｷｬﾝｾﾙ"));
 
     Edit1 = Make<TEdit>(this, "Edit1", {8, 120, 289, 26}, 2);
     Edit1->SetText("NOTEPAD.EXE");
 
     Label1 = Make<TLabel>(this, "Label1", {8, 96, 208, 20});
     Label1->SetAutoSize(false);
-    Label1->SetCaption(Ansi("標準連動エデイタファイル名"));
+    Label1->SetCaption(ProgramText("BtnRightDlg1", "標準連動エデイタファイル名"));
 
     Button1 = Make<TButton>(this, "Button1", {304, 120, 49, 27}, 3, &TBtnRightDlg1::Button1Click);
-    Button1->SetCaption(Ansi("参照"));
+    Button1->SetCaption(ProgramText("BtnRightDlg1", "参照"));
 
     OpenDialog1 = Make<TOpenDialog>(this, "OpenDialog1");
     OpenDialog1->DefaultExt = "exe";
-    OpenDialog1->Filter = Ansi("*.EXE;*.COM|*.exe;*.com|*.EXE|*.exe|*.COM|*.com|すべてのファイル(*.*)|*.*");
+    OpenDialog1->Filter = "*.EXE;*.COM|*.exe;*.com|*.EXE|*.exe|*.COM|*.com|" +
+                          ProgramText("BtnRightDlg1", "すべてのファイル(*.*)") + "|*.*";
 
     // The boxes keep whatever the person last left in them; nothing fills them from the file.
     CheckBox1 = Make<TCheckBox>(this, "CheckBox1", {8, 24, 225, 17}, 4);
-    CheckBox1->SetCaption(Ansi("現在のﾎﾟｼﾞｼｮﾝを保存する。"));
+    CheckBox1->SetCaption(ProgramText("BtnRightDlg1", "現在のﾎﾟｼﾞｼｮﾝを保存する。"));
     CheckBox2 = Make<TCheckBox>(this, "CheckBox2", {8, 56, 241, 17}, 5);
-    CheckBox2->SetCaption(Ansi("つねに手前に表示する。"));
+    CheckBox2->SetCaption(ProgramText("BtnRightDlg1", "つねに手前に表示する。"));
     CheckBox2->SetChecked(true);
 
     SetActiveControl(OKBtn);

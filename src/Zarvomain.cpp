@@ -49,7 +49,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetBounds(35, 466, 0, 0);
     SetClientSize(185, 36);
-    SetHint(Ansi("ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟしてください"));
+    SetHint(ProgramText("Form1", "ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟしてください"));
     SetShowHint(true);
     OnActivate = Bind(this, &TForm1::FormActivate);
 
@@ -60,17 +60,17 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     PopupMenu1 = Make<TPopupMenu>(this, "PopupMenu1");
     PopupMenu1->SetAlignment(TPopupAlignment::paRight);
     PopupMenu1->SetAutoPopup(false);
-    K1 = Make<TMenuItem>(this, PopupMenu1, "K1", Ansi("設定"), &TForm1::K1Click);
-    K4 = Make<TMenuItem>(this, PopupMenu1, "K4", Ansi("タイトルバー"), &TForm1::K4Click);
-    k5 = Make<TMenuItem>(this, PopupMenu1, "k5", Ansi("ランチャ－１設定"), &TForm1::k5Click);
-    K6 = Make<TMenuItem>(this, PopupMenu1, "K6", Ansi("ランチャ－２設定"), &TForm1::K6Click);
-    K7 = Make<TMenuItem>(this, PopupMenu1, "K7", Ansi("ランチャ－３設定"), &TForm1::K7Click);
-    K8 = Make<TMenuItem>(this, PopupMenu1, "K8", Ansi("ランチャ－４設定"), &TForm1::K8Click);
-    K2 = Make<TMenuItem>(this, PopupMenu1, "K2", Ansi("バージョン表示"), &TForm1::K2Click);
-    K3 = Make<TMenuItem>(this, PopupMenu1, "K3", Ansi("終了"), &TForm1::K3Click);
+    K1 = Make<TMenuItem>(this, PopupMenu1, "K1", ProgramText("Form1", "設定"), &TForm1::K1Click);
+    K4 = Make<TMenuItem>(this, PopupMenu1, "K4", ProgramText("Form1", "タイトルバー"), &TForm1::K4Click);
+    k5 = Make<TMenuItem>(this, PopupMenu1, "k5", ProgramText("Form1", "ランチャ－１設定"), &TForm1::k5Click);
+    K6 = Make<TMenuItem>(this, PopupMenu1, "K6", ProgramText("Form1", "ランチャ－２設定"), &TForm1::K6Click);
+    K7 = Make<TMenuItem>(this, PopupMenu1, "K7", ProgramText("Form1", "ランチャ－３設定"), &TForm1::K7Click);
+    K8 = Make<TMenuItem>(this, PopupMenu1, "K8", ProgramText("Form1", "ランチャ－４設定"), &TForm1::K8Click);
+    K2 = Make<TMenuItem>(this, PopupMenu1, "K2", ProgramText("Form1", "バージョン表示"), &TForm1::K2Click);
+    K3 = Make<TMenuItem>(this, PopupMenu1, "K3", ProgramText("Form1", "終了"), &TForm1::K3Click);
 
     BitBtn1 = Make<TBitBtn>(this, "BitBtn1", {0, 0, ButtonSize, ButtonSize}, &TForm1::BitBtn1Click);
-    BitBtn1->SetHint(Ansi("各種設定"));
+    BitBtn1->SetHint(ProgramText("Form1", "各種設定"));
     BitBtn1->SetDefault(true);
     button1 = Make<TBitBtn>(this, "button1", {37, 0, ButtonSize, ButtonSize}, &TForm1::button1Click);
     button1->SetCaption("1");
@@ -157,21 +157,21 @@ void TForm1::K4Click(TObject* /*Sender*/) {
 
 void TForm1::OpenLauncherEntry(int slot, std::string_view caption) {
     State().CurrentSlot = static_cast<std::uint8_t>(slot);
-    OpenEntryDialog(Ansi(caption), LauncherButton(slot)->Hint(), State().LaunchFiles[slot],
+    OpenEntryDialog(caption, LauncherButton(slot)->Hint(), State().LaunchFiles[slot],
                     EntryKind::LauncherSlot);
 }
 
 void TForm1::k5Click(TObject* /*Sender*/) {
-    OpenLauncherEntry(1, "ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定");
+    OpenLauncherEntry(1, ProgramText("BtnRightDlg", "ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定"));
 }
 void TForm1::K6Click(TObject* /*Sender*/) {
-    OpenLauncherEntry(2, "ﾗﾝﾁｬｰﾎﾞﾀﾝ2設定");
+    OpenLauncherEntry(2, ProgramText("BtnRightDlg", "ﾗﾝﾁｬｰﾎﾞﾀﾝ2設定"));
 }
 void TForm1::K7Click(TObject* /*Sender*/) {
-    OpenLauncherEntry(3, "ﾗﾝﾁｬｰﾎﾞﾀﾝ3設定");
+    OpenLauncherEntry(3, ProgramText("BtnRightDlg", "ﾗﾝﾁｬｰﾎﾞﾀﾝ3設定"));
 }
 void TForm1::K8Click(TObject* /*Sender*/) {
-    OpenLauncherEntry(4, "ﾗﾝﾁｬｰﾎﾞﾀﾝ4設定");
+    OpenLauncherEntry(4, ProgramText("BtnRightDlg", "ﾗﾝﾁｬｰﾎﾞﾀﾝ4設定"));
 }
 
 // ---- the launcher buttons -----------------------------------------------------------------------
@@ -179,7 +179,7 @@ void TForm1::K8Click(TObject* /*Sender*/) {
 void TForm1::LaunchSlot(int slot) {
     const zarvo::FileNameString& file = State().LaunchFiles[slot];
     if (file.empty()) {
-        ShowMessage(Ansi("未指定のランチャーボタンです"));
+        ShowMessage(ProgramText("Messages", "未指定のランチャーボタンです"));
         return;
     }
     if (file.cut()) zarvo::RefuseLongFileName();
@@ -211,7 +211,8 @@ void TForm1::DragDrop1Drop(TObject* /*Sender*/) {
     for (int n = 1; n <= zarvo::LinkSlots; ++n) {
         const std::string number = IntToStr(n);
         zarvo::ReadSetting(state.DropSection, "Title" + number, state.EntryTitle, 31);
-        dialog.LinkButton(n)->SetCaption(state.EntryTitle.empty() ? Ansi("未指定") : state.EntryTitle.str());
+        dialog.LinkButton(n)->SetCaption(state.EntryTitle.empty() ? ProgramText("BtnBottomDlg", "未指定")
+                                                                  : state.EntryTitle.str());
         zarvo::ReadSetting(state.DropSection, "File" + number, state.LinkFiles[n], zarvo::FileNameRoom);
     }
     dialog.Show();

@@ -25,7 +25,7 @@ void paintProgramIcon(TBitmap& picture) {
 
 TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner) {
     SetName("AboutBox");
-    SetCaption(Ansi("バージョン情報"));
+    SetCaption(ProgramText("AboutBox", "バージョン情報"));
     SetBorderStyle(TFormBorderStyle::bsDialog);
     SetPosition(TPosition::poScreenCenter);
     SetBounds(205, 144, 0, 0);
@@ -58,7 +58,7 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner) {
     Label2->SetAutoSize(false);
     Label2->SetAlignment(TAlignment::taCenter);
     Label2->SetFont(boldItalic("System", 13));
-    Label2->SetCaption(Ansi("（試作４号）"));
+    Label2->SetCaption(ProgramText("AboutBox", "（試作４号）"));
     Copyright = Make<TLabel>(this, Panel1, "Copyright", {8, 147, 202, 20}); // takes its text's size
     Copyright->SetAlignment(TAlignment::taCenter);
     Copyright->SetFont(boldItalic("System", 13));

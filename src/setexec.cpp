@@ -21,7 +21,7 @@ TBtnRightDlg::TBtnRightDlg(TComponent* AOwner) : TForm(AOwner) {
     OKBtn->SetMargin(2);
     CancelBtn = Make<TBitBtn>(this, "CancelBtn", {100, 144, 77, 27}, 1, &TBtnRightDlg::CancelBtnClick);
     CancelBtn->SetKind(TBitBtnKind::bkCancel);
-    CancelBtn->SetCaption(Ansi("ｷｬﾝｾﾙ"));
+    CancelBtn->SetCaption(ProgramText("BtnRightDlg", "ｷｬﾝｾﾙ"));
     CancelBtn->SetMargin(2);
 
     // The frame around the labels, the edit boxes and the browse button; made before them, so it
@@ -34,19 +34,20 @@ TBtnRightDlg::TBtnRightDlg(TComponent* AOwner) : TForm(AOwner) {
     Label1 = Make<TLabel>(this, "Label1", {24, 32, 102, 20});
     Label1->SetAutoSize(false);
     // An ASCII space, then an ideographic one, before the full-width colon.
-    Label1->SetCaption(Ansi("タイトル 　："));
+    Label1->SetCaption(ProgramText("BtnRightDlg", "タイトル 　："));
     Label2 = Make<TLabel>(this, "Label2", {24, 72, 98, 20});
     Label2->SetAutoSize(false);
-    Label2->SetCaption(Ansi("起動ﾌｧｲﾙ名："));
+    Label2->SetCaption(ProgramText("BtnRightDlg", "起動ﾌｧｲﾙ名："));
     Button1 = Make<TButton>(this, "Button1", {256, 104, 65, 25}, 4, &TBtnRightDlg::Button1Click);
-    Button1->SetCaption(Ansi("参照"));
+    Button1->SetCaption(ProgramText("BtnRightDlg", "参照"));
 
     digopen = Make<TOpenDialog>(this, "digopen");
     digopen->DefaultExt = "exe";
-    digopen->Filter = Ansi("*.EXE|*.exe|*.COM|*.com|すべてのファイル(*.*)|*.*");
+    digopen->Filter =
+        "*.EXE|*.exe|*.COM|*.com|" + ProgramText("BtnRightDlg", "すべてのファイル(*.*)") + "|*.*";
 
     Button2 = Make<TButton>(this, "Button2", {189, 144, 77, 27}, 5, &TBtnRightDlg::Button2Click);
-    Button2->SetCaption(Ansi("クリア"));
+    Button2->SetCaption(ProgramText("BtnRightDlg", "クリア"));
 
     SetActiveControl(OKBtn);
 }
@@ -161,7 +162,8 @@ void TBtnRightDlg::SaveLinkSlot(int slot, zarvo::SettingsSave& save) {
     if (!state.EntryFile.cut()) save.Write(state.DropSection, "File" + number, state.EntryFile);
     if (slot < 1 || slot > zarvo::LinkSlots) return;
     const bool titled = !state.EntryTitle.empty();
-    state.BtnBottomDlg->LinkButton(slot)->SetCaption(titled ? state.EntryTitle.str() : Ansi("未指定"));
+    state.BtnBottomDlg->LinkButton(slot)->SetCaption(titled ? state.EntryTitle.str()
+                                                            : ProgramText("BtnBottomDlg", "未指定"));
     // Assigned whole, so that a held stored name stays known as cut and is never started.
     state.LinkFiles[slot] = titled ? state.EntryFile : zarvo::FileNameString();
 }

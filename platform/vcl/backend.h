@@ -3,6 +3,7 @@
 // Qt backend shows real ones.
 #pragma once
 
+#include "texts.h"
 #include "win16.h"
 
 #include <optional>
@@ -54,8 +55,9 @@ public:
     virtual void Halt(int code) = 0;
 
     // Modal: a message box (returns the button pressed), the file-open dialog (the chosen full name,
-    // or nothing when cancelled), a pop-up menu at a screen point (the chosen item or null).
-    virtual int MessageBox(std::string_view text, std::string_view caption, win16::UINT style) = 0;
+    // or nothing when cancelled), a pop-up menu at a screen point (the chosen item or null). The
+    // box's caption is a name (the title, the program file's name) and shows as it stands.
+    virtual int MessageBox(const MessageText& text, std::string_view caption, win16::UINT style) = 0;
     virtual std::optional<std::string> OpenFileDialog(const TOpenDialog& dialog) = 0;
     virtual TMenuItem* PopupMenu(TPopupMenu& menu, int x, int y) = 0;
 };

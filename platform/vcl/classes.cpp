@@ -44,7 +44,8 @@ void FreeObjectInstance(win16::WNDPROC proc) {
 
 const std::string& TStringList::Strings(int index) const {
     if (index < 0 || index >= Count())
-        throw EListError(Ansi("リストのインデックスが範囲を超えています (") + IntToStr(index) + ")");
+        throw EListError(MessageText(ProgramText("Messages", "リストのインデックスが範囲を超えています (%1)"))
+                             .Arg(MessageText::Verbatim(IntToStr(index))));
     return items_[static_cast<std::size_t>(index)];
 }
 

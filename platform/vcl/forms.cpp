@@ -130,18 +130,17 @@ void TApplication::Halt(int code) {
 }
 
 void TApplication::HandleException(TObject* /*sender*/, std::exception_ptr error) {
-    std::string message;
+    MessageText message = MessageText::Verbatim("unknown error");
     try {
         std::rethrow_exception(error);
     } catch (const Exception& e) {
-        message = e.Message;
+        message = e.Text;
     } catch (const std::exception& e) {
-        message = e.what();
+        message = MessageText::Verbatim(e.what());
     } catch (...) {
-        message = "unknown error";
     }
-    message += Ansi("。");
-    backend_->MessageBox(message, title_, win16::MB_OK | win16::MB_ICONERROR);
+    backend_->MessageBox(MessageText(ProgramText("Messages", "%1。")).Arg(std::move(message)), title_,
+                         win16::MB_OK | win16::MB_ICONERROR);
 }
 
 std::string TApplication::ExeName() {
@@ -151,7 +150,7 @@ std::string TApplication::ExeName() {
 }
 
 void TApplication::ShowMessage(std::string_view text) {
-    backend_->MessageBox(text, ExtractFileName(ExeName()), win16::MB_OK);
+    backend_->MessageBox(MessageText(std::string(text)), ExtractFileName(ExeName()), win16::MB_OK);
 }
 
 void ShowMessage(std::string_view text) {

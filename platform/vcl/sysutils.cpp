@@ -71,10 +71,8 @@ std::int32_t StrToInt(std::string_view text) {
         if (negative) value = -value;
         if (value >= INT32_MIN && value <= INT32_MAX) return static_cast<std::int32_t>(value);
     }
-    std::string message = "'";
-    message += text;
-    message += Ansi("' は整数ではありません");
-    throw EConvertError(std::move(message));
+    throw EConvertError(MessageText(ProgramText("Messages", "'%1' は整数ではありません"))
+                            .Arg(MessageText::Verbatim(std::string(text))));
 }
 
 } // namespace vcl

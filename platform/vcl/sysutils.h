@@ -2,6 +2,8 @@
 // bridge from the program's UTF-8 source literals to texts in the active code page.
 #pragma once
 
+#include "texts.h"
+
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -9,12 +11,14 @@
 
 namespace vcl {
 
-// The base of the class library's exceptions. `Message` is in the active code page.
+// The base of the class library's exceptions. `Message` is in the active code page, as the program
+// says it; `Text` is the same message as its template and arguments, for the error box.
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : Message(std::move(message)) {}
+    explicit Exception(MessageText text) : Message(text.Composed()), Text(std::move(text)) {}
     const char* what() const noexcept override { return Message.c_str(); }
     std::string Message;
+    MessageText Text;
 };
 
 class EConvertError : public Exception {
@@ -44,7 +48,8 @@ std::string ExtractFileExt(std::string_view fileName);
 
 std::string IntToStr(std::int64_t value);
 // Decimal text to a 32-bit integer: leading blanks and one sign are accepted, nothing else.
-// Throws EConvertError "'<text>' は整数ではありません" on anything else or outside the 32-bit range.
+// Throws EConvertError "'<text>' は整数ではありません" on anything else or outside the 32-bit range,
+// the text as the template's argument.
 std::int32_t StrToInt(std::string_view text);
 
 } // namespace vcl

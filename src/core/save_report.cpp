@@ -7,40 +7,41 @@ namespace zarvo {
 namespace {
 
 // Why a write failed, in the person's words.
-std::string_view Reason(win16::DWORD error) {
+std::string Reason(win16::DWORD error) {
     switch (error) {
     case win16::ERROR_FILE_NOT_FOUND:
     case win16::ERROR_PATH_NOT_FOUND:
-        return "保存先のフォルダーがありません";
+        return vcl::ProgramText("Messages", "保存先のフォルダーがありません");
     case win16::ERROR_DIRECTORY:
-        return "同じ名前のフォルダーがあります";
+        return vcl::ProgramText("Messages", "同じ名前のフォルダーがあります");
     case win16::ERROR_ACCESS_DENIED:
-        return "書き込みが許可されていません";
+        return vcl::ProgramText("Messages", "書き込みが許可されていません");
     case win16::ERROR_DISK_FULL:
-        return "ディスクに空きがありません";
+        return vcl::ProgramText("Messages", "ディスクに空きがありません");
     case win16::ERROR_LOCK_VIOLATION:
     case win16::ERROR_TIMEOUT:
-        return "ほかのプログラムが保存を終えませんでした";
+        return vcl::ProgramText("Messages", "ほかのプログラムが保存を終えませんでした");
     case win16::ERROR_SHARING_VIOLATION:
-        return "ほかのプログラムがファイルを書き換えています";
+        return vcl::ProgramText("Messages", "ほかのプログラムがファイルを書き換えています");
     case win16::ERROR_FILE_TOO_LARGE:
-        return "ファイルが大きすぎます";
+        return vcl::ProgramText("Messages", "ファイルが大きすぎます");
     case win16::ERROR_INVALID_PARAMETER:
-        return "保存できない文字が含まれています";
+        return vcl::ProgramText("Messages", "保存できない文字が含まれています");
     case win16::ERROR_NOT_ENOUGH_MEMORY:
-        return "メモリが足りません";
+        return vcl::ProgramText("Messages", "メモリが足りません");
     default:
-        return "書き込みに失敗しました";
+        return vcl::ProgramText("Messages", "書き込みに失敗しました");
     }
 }
 
-// The error box's text for a failed write, in the active code page.
-std::string SaveFailureMessage(const WriteFailure& failure) {
+// The error box's text for a failed write: the file's name as it is, the reason as one of the texts.
+vcl::MessageText SaveFailureMessage(const WriteFailure& failure) {
     // A program whose own path cannot be named has no settings file to name.
     if (failure.file.empty())
-        return vcl::Ansi("設定を保存できませんでした：設定ファイルの場所がわかりません");
-    return vcl::Ansi("設定ファイル「") + failure.file + vcl::Ansi("」に保存できませんでした：") +
-           vcl::Ansi(Reason(failure.error));
+        return vcl::ProgramText("Messages", "設定を保存できませんでした：設定ファイルの場所がわかりません");
+    return vcl::MessageText(vcl::ProgramText("Messages", "設定ファイル「%1」に保存できませんでした：%2"))
+        .Arg(vcl::MessageText::Verbatim(failure.file))
+        .Arg(Reason(failure.error));
 }
 
 } // namespace

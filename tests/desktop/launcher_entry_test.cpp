@@ -43,7 +43,7 @@ TEST_F(LauncherEntry, SlotTwoBrowsedWithTheFileDialogTakesTheFilesNameAsItsTitle
     // The real file dialog, with its own default title; its file name box has the focus. The helper
     // has no extension: the name is kept as typed, not given the filter's ".exe".
     Click(dialog, EntryBrowse);
-    const std::string files = session_->WaitForWindow("Open");
+    const std::string files = session_->WaitForWindow("開く"); // Qt's own title, in the bar's language
     ASSERT_FALSE(files.empty()) << "the file dialog did not open\n" << bar_->Said();
     session_->Type(Helper().string());
     session_->Keys({"Return"});

@@ -332,7 +332,7 @@ TEST_F(QtControlsCp932, AnEditBoxRefusesACharacterThatTheCodePageLacksAndSaysWhi
     EXPECT_EQ(
         answers.Texts()[1],
         QStringLiteral(
-            "このシステムの文字コードで表せない文字（U+1F600、U+2603）を含むため、入力できませんでした。"));
+            "このシステムの文字コードで表せない文字（U+1F600, U+2603）を含むため、入力できませんでした。"));
     Type(shown, QStringLiteral("ｱ"));
     EXPECT_EQ(shown->text(), QStringLiteral("abcｱ"));
     EXPECT_EQ(edit->Text(), "abc\xB1");

@@ -6,6 +6,7 @@
 #include "file_helpers.h"
 #include "x_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,12 @@ class BarProgram {
 public:
     explicit BarProgram(std::filesystem::path folder) : folder_(std::move(folder)) {
         std::filesystem::copy_file(ZarvowinExecutable(), Program());
+        // The catalogues go with the copy, where a program looks for them beside its own folder.
+        const std::filesystem::path catalogues = ZarvowinExecutable().parent_path().parent_path() / "share";
+        if (std::filesystem::exists(catalogues))
+            std::filesystem::copy(catalogues, folder_.parent_path() / "share",
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
         for (const char* sub : {"home", "config", "runtime"})
             std::filesystem::create_directory(folder_ / sub);
         std::filesystem::permissions(folder_ / "runtime", std::filesystem::perms::owner_all);
@@ -34,7 +41,10 @@ public:
         more.push_back("XDG_RUNTIME_DIR=" + (folder_ / "runtime").string());
         // A desktop user's locale: in the C locale Qt would write window names beyond ASCII into
         // WM_NAME as bytes of no known encoding, which the X tools cannot match.
-        more.push_back("LANG=C.UTF-8");
+        // A test of the bar in a language gives its own LANG.
+        if (std::none_of(more.begin(), more.end(),
+                         [](const std::string& v) { return v.starts_with("LANG="); }))
+            more.push_back("LANG=C.UTF-8");
         return more;
     }
 

@@ -114,11 +114,11 @@ void HeadlessBackend::Halt(int code) {
     terminated_ = true;
 }
 
-int HeadlessBackend::MessageBox(std::string_view text, std::string_view caption, win16::UINT style) {
+int HeadlessBackend::MessageBox(const MessageText& text, std::string_view caption, win16::UINT style) {
     // A modal box takes the activation and gives it back when it closes, as on the desktop; a program
     // that answered every reactivation with another box would never stop, so that is an error here.
     if (modalDepth_ >= 8) throw std::logic_error("message boxes nest without end");
-    messageBoxes.push_back({std::string(text), std::string(caption), style});
+    messageBoxes.push_back({text.Composed(), std::string(caption), style});
     TForm* owner = active_;
     ++modalDepth_;
     Deactivate();

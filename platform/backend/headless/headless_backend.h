@@ -90,7 +90,7 @@ public:
     void Run(TApplication& application) override;
     void Terminate() override { terminated_ = true; }
     void Halt(int code) override;
-    int MessageBox(std::string_view text, std::string_view caption, win16::UINT style) override;
+    int MessageBox(const MessageText& text, std::string_view caption, win16::UINT style) override;
     std::optional<std::string> OpenFileDialog(const TOpenDialog& dialog) override;
     TMenuItem* PopupMenu(TPopupMenu& menu, int x, int y) override;
 

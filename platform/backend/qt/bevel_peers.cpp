@@ -1,6 +1,6 @@
 #include "bevel_peers.h"
 
-#include "text.h"
+#include "catalogue.h"
 
 #include <QPainter>
 
@@ -35,7 +35,8 @@ void PanelPeer::paintEvent(QPaintEvent* /*event*/) {
     if (model_.BevelInner() != TPanelBevel::bvNone) area.adjust(1, 1, -1, -1);
     if (!model_.Caption().empty()) {
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(area, Qt::AlignCenter, ShownText(model_.Caption(), "a panel's caption"));
+        painter.drawText(area, Qt::AlignCenter,
+                         ShownProgramText(model_, model_.Caption(), "a panel's caption"));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "button_layout.h"
 #include "buttons.h"
+#include "catalogue.h"
 #include "glyph.h"
 #include "text.h"
 
@@ -27,7 +28,7 @@ ButtonPeer::ButtonPeer(TButton& button, QWidget& parent) : PeerOf(button, parent
 void ButtonPeer::Mirror(Change what) {
     switch (what) {
     case Change::Caption:
-        setText(ShownText(model_.Caption(), "a button's caption"));
+        setText(ShownProgramText(model_, model_.Caption(), "a button's caption"));
         mirrorAccessibleName();
         break;
     case Change::Hint:
@@ -50,7 +51,8 @@ void ButtonPeer::mirrorAccessibleName() {
     // A button with a caption is named by it (Qt's own name, mnemonics taken out); one that shows a
     // picture only would be an unnamed "button" to a screen reader, so its hint names it.
     QString name;
-    if (model_.Caption().empty()) name = ToQt(model_.Hint()).value_or(QString());
+    const std::optional<QString> hint = model_.Caption().empty() ? ToQt(model_.Hint()) : std::nullopt;
+    if (hint) name = Translated(ContextOf(model_), *hint);
     if (accessibleName() != name) setAccessibleName(name);
 }
 

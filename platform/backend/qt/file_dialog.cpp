@@ -1,5 +1,6 @@
 #include "file_dialog.h"
 
+#include "catalogue.h"
 #include "file_filter.h"
 #include "forms.h"
 #include "message_box.h"
@@ -46,8 +47,9 @@ void chooseFilter(QFileDialog& box, const QStringList& filters, int index) {
 // The name itself cannot be part of a text in the code page, so the box says what happened to it.
 void refuse(bool stayOnTop) {
     const std::string caption = Application != nullptr ? Application->Title() : std::string();
-    RunMessageBox(Ansi("選ばれたファイルの名前はこのシステムの文字コードで表せないため使えません。"), caption,
-                  win16::MB_OK | win16::MB_ICONERROR, stayOnTop);
+    RunMessageBox(
+        ProgramText("Messages", "選ばれたファイルの名前はこのシステムの文字コードで表せないため使えません。"),
+        caption, win16::MB_OK | win16::MB_ICONERROR, stayOnTop);
 }
 
 // Qt gives every name typed without an extension the default one, also a file that exists as typed.
@@ -69,8 +71,9 @@ void SetUpFileDialog(QFileDialog& box, const TOpenDialog& dialog) {
     box.setFileMode(QFileDialog::AnyFile);
     // Patterns of the original platform are meant without regard to case: "*.EXE" shows foo.exe.
     box.setFilter(box.filter() & ~QDir::CaseSensitive);
-    if (!dialog.Title.empty()) box.setWindowTitle(ShownText(dialog.Title, "a file dialog's title"));
-    const QStringList filters = NameFiltersOf(dialog.Filter);
+    if (!dialog.Title.empty())
+        box.setWindowTitle(ShownProgramText(dialog, dialog.Title, "a file dialog's title"));
+    const QStringList filters = NameFiltersOf(dialog.Filter, ContextOf(dialog));
     if (!filters.empty()) {
         box.setNameFilters(filters);
         chooseFilter(box, filters, FilterChoice(dialog.FilterIndex, static_cast<int>(filters.size())));

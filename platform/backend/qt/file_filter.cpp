@@ -1,5 +1,6 @@
 #include "file_filter.h"
 
+#include "catalogue.h"
 #include "text.h"
 
 namespace vcl::qt {
@@ -23,7 +24,7 @@ QString patternsOf(const QString& list) {
 
 } // namespace
 
-QStringList NameFiltersOf(std::string_view filter) {
+QStringList NameFiltersOf(std::string_view filter, std::string_view context) {
     const QStringList parts = splitKeepingEmpty(ShownText(filter, "a file dialog's filter"), u'|');
     QStringList filters;
     // A description without patterns at the end is ignored, as the original dialog does. An empty
@@ -33,7 +34,7 @@ QStringList NameFiltersOf(std::string_view filter) {
         if (patterns.isEmpty()) patterns = QStringLiteral("*");
         // Always "name (patterns)": the dialog shows the part before the parentheses. A choice
         // without a name is shown by its patterns rather than as an empty line.
-        QString description = parts[i].trimmed();
+        QString description = Translated(context, parts[i].trimmed());
         if (description.isEmpty()) description = patterns;
         filters.push_back(description + QStringLiteral(" (") + patterns + u')');
     }

@@ -12,7 +12,8 @@
 
 namespace vcl::qt {
 
-QStringList NameFiltersOf(std::string_view filter);
+// The choices' names are translated in `context` (the form of the dialog).
+QStringList NameFiltersOf(std::string_view filter, std::string_view context = {});
 
 // The 1-based choice of the model as an index into NameFiltersOf's list; out of range is the first.
 int FilterChoice(int filterIndex, int count);

@@ -27,7 +27,9 @@ void PostFileDrop(TForm& form, QDropEvent& event, QObject& context) {
         // Shown once the drop event has returned: the file manager's drag ends first, and is not
         // left waiting on a modal box.
         QTimer::singleShot(0, &context, [&form] {
-            Guarded([] { throw Exception(Ansi("このファイル名には使えない文字があります")); }, &form);
+            Guarded(
+                [] { throw Exception(ProgramText("Messages", "このファイル名には使えない文字があります")); },
+                &form);
         });
         return;
     }

@@ -1,5 +1,6 @@
 #include "form_window.h"
 
+#include "catalogue.h"
 #include "dialog_keys.h"
 #include "fonts.h"
 #include "form_accessible.h"
@@ -68,7 +69,7 @@ void FormWindow::mirrorForm(Change what) {
         placement_.Place();
         break;
     case Change::Caption:
-        setWindowTitle(ShownText(form_.Caption(), "a window's caption"));
+        setWindowTitle(ShownProgramText(form_, form_.Caption(), "a window's caption"));
         break;
     case Change::Font:
         ApplyFont(*this, form_.Font());
@@ -207,7 +208,7 @@ void FormWindow::showHint(QHelpEvent& event, const TControl& control, QWidget& w
         event.ignore();
         return;
     }
-    QToolTip::showText(event.globalPos(), *text, &widget, widget.rect());
+    QToolTip::showText(event.globalPos(), Translated(ContextOf(form_), *text), &widget, widget.rect());
 }
 
 } // namespace vcl::qt

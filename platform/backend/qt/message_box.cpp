@@ -1,5 +1,6 @@
 #include "message_box.h"
 
+#include "catalogue.h"
 #include "text.h"
 
 #include <QGuiApplication>
@@ -48,11 +49,11 @@ protected:
 
 } // namespace
 
-int RunMessageBox(std::string_view text, std::string_view caption, win16::UINT style, bool stayOnTop) {
+int RunMessageBox(const MessageText& text, std::string_view caption, win16::UINT style, bool stayOnTop) {
     Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
     if (stayOnTop) flags |= Qt::WindowStaysOnTopHint;
-    CentredMessageBox box(iconFor(style), ShownText(caption, "a message box's caption"),
-                          ShownText(text, "a message box"), QMessageBox::Ok, nullptr, flags);
+    CentredMessageBox box(iconFor(style), ShownText(caption, "a message box's caption"), ShownMessage(text),
+                          QMessageBox::Ok, nullptr, flags);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     return win16::IDOK;

@@ -1,6 +1,6 @@
 #include "popup_menu.h"
 
-#include "text.h"
+#include "catalogue.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -33,7 +33,7 @@ TMenuItem* RunPopupMenu(TPopupMenu& menu, QPoint at, QWidget* owner) {
             shown.addSeparator();
             continue;
         }
-        actions.emplace_back(shown.addAction(ShownText(item->Caption(), "a menu item")), item);
+        actions.emplace_back(shown.addAction(ShownProgramText(*item, item->Caption(), "a menu item")), item);
     }
     // A menu has the keyboard once it shows, though no item is chosen yet: a screen reader says so
     // (a menu that no item of has the focus is silent to it).

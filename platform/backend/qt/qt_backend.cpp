@@ -43,6 +43,7 @@ QtBackend::QtBackend(int& argc, char** argv) {
     if (QApplication::instance() == nullptr) application_ = std::make_unique<QApplication>(argc, argv);
     // Closing a window is the form's decision (WM_CLOSE), never Qt's reason to end the loop.
     QApplication::setQuitOnLastWindowClosed(false);
+    translations_ = std::make_unique<Translations>();
     ApplyDesktopLook();
     tellMonitors();
     // A monitor plugged in or out while the program runs.
@@ -151,7 +152,7 @@ void QtBackend::Halt(int code) {
 
 // ---- modal boxes -----------------------------------------------------------------------------------
 
-int QtBackend::MessageBox(std::string_view text, std::string_view caption, win16::UINT style) {
+int QtBackend::MessageBox(const MessageText& text, std::string_view caption, win16::UINT style) {
     return RunMessageBox(text, caption, style, anyFormOnTop());
 }
 

@@ -4,6 +4,7 @@
 
 #include "backend.h"
 #include "child_watch.h"
+#include "language.h"
 
 #include <QObject>
 
@@ -30,6 +31,8 @@ public:
 
     // The widget that shows `control`; null before its form was first shown.
     QWidget* WidgetFor(const TControl& control) const;
+    // The language the bar speaks: "ja", its own, or that of a catalogue ("en").
+    const std::string& Language() const { return translations_->Language(); }
     // The code given to Halt, if the program was halted.
     std::optional<int> HaltCode() const { return haltCode_; }
 
@@ -41,7 +44,7 @@ public:
     void Run(TApplication& application) override;
     void Terminate() override;
     void Halt(int code) override;
-    int MessageBox(std::string_view text, std::string_view caption, win16::UINT style) override;
+    int MessageBox(const MessageText& text, std::string_view caption, win16::UINT style) override;
     std::optional<std::string> OpenFileDialog(const TOpenDialog& dialog) override;
     TMenuItem* PopupMenu(TPopupMenu& menu, int x, int y) override;
 
@@ -59,6 +62,9 @@ private:
     std::optional<int> haltCode_;
     bool ended_ = false;   // Terminate or Halt came, perhaps before the loop started
     bool running_ = false; // inside Run's loop
+
+    // The bar's language, for as long as the backend lives; goes before the application.
+    std::unique_ptr<Translations> translations_;
 };
 
 } // namespace vcl::qt

@@ -1,5 +1,6 @@
 #include "text_peers.h"
 
+#include "catalogue.h"
 #include "text.h"
 
 #include "dispatch.h"
@@ -20,7 +21,8 @@ namespace vcl::qt {
 namespace {
 
 // The first few characters of `input` that the code page lacks, as U+ numbers (the characters
-// themselves cannot be part of a text in the code page). Each distinct character is converted once,
+// themselves cannot be part of a text in the code page), in the same form in every language. Each
+// distinct character is converted once,
 // and the code page has only a few thousand, so a long paste costs little.
 std::string missingCharacters(const QString& input) {
     constexpr int kNamed = 5;
@@ -31,10 +33,10 @@ std::string missingCharacters(const QString& input) {
         if (seen.contains(c)) continue;
         seen.insert(c);
         if (FromQt(QString::fromUcs4(&c, 1))) continue;
-        if (named == kNamed) return list + Ansi("…");
+        if (named == kNamed) return list + ", ...";
         char number[16];
         std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(c));
-        list += (named++ == 0 ? std::string() : Ansi("、")) + number;
+        list += (named++ == 0 ? std::string() : std::string(", ")) + number;
     }
     return list;
 }
@@ -55,11 +57,14 @@ void CodePageValidator::refuseLater(const QString& input) const {
     // while the modal box runs.
     QTimer::singleShot(0, const_cast<CodePageValidator*>(this), [this, missing] {
         refusalPending_ = false;
-        const std::string named = missing.empty() ? std::string() : Ansi("（") + missing + Ansi("）");
         Guarded(
             [&] {
-                throw Exception(Ansi("このシステムの文字コードで表せない文字") + named +
-                                Ansi("を含むため、入力できませんでした"));
+                if (missing.empty())
+                    throw Exception(
+                        ProgramText("Messages", "このシステムの文字コードで表せない文字を含むため、入力できませんでした"));
+                throw Exception(MessageText(ProgramText(
+                                                "Messages", "このシステムの文字コードで表せない文字（%1）を含むため、入力できませんでした"))
+                                    .Arg(MessageText::Verbatim(missing)));
             },
             &edit_);
     });
@@ -87,7 +92,7 @@ CheckBoxPeer::CheckBoxPeer(TCheckBox& box, QWidget& parent) : PeerOf(box, parent
 void CheckBoxPeer::Mirror(Change what) {
     switch (what) {
     case Change::Caption:
-        setText(ShownText(model_.Caption(), "a check box's caption"));
+        setText(ShownProgramText(model_, model_.Caption(), "a check box's caption"));
         break;
     case Change::Checked:
         setChecked(model_.Checked());
@@ -169,7 +174,7 @@ LabelPeer::LabelPeer(TLabel& label, QWidget& parent) : PeerOf(label, parent) {
 void LabelPeer::Mirror(Change what) {
     switch (what) {
     case Change::Caption:
-        setText(ShownText(model_.Caption(), "a label"));
+        setText(ShownProgramText(model_, model_.Caption(), "a label"));
         place();
         if (buddy() != nullptr) buddy()->setAccessibleName(nameFrom(*this));
         break;

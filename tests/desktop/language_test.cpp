@@ -1,0 +1,150 @@
+// The real bar on a desktop in English: the menu by the keyboard, the general and entry dialogs, a
+// drop from a file manager and the linked-launch dialog, and a message box, each seen in English by
+// its window's title and heard in English over the accessibility bus (AT-SPI, as Orca reads it).
+// On a Japanese desktop, Qt's own file dialog speaks Japanese too.
+#include "drop_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace desktop_testing {
+namespace {
+
+constexpr const char* BusLauncher = "/usr/libexec/at-spi-bus-launcher";
+
+// Prints "role:name" of the buttons, check boxes and labels in the program's windows called
+// argv[1], one a line.
+constexpr const char* ListNames = R"(
+import sys, pyatspi
+roles = ('push button', 'check box', 'label')
+def walk(node):
+    for child in node:
+        if child is None:
+            continue
+        if child.getRoleName() in roles:
+            print(child.getRoleName() + ':' + child.name)
+        walk(child)
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and app.name == 'zarvowin':
+        for window in app:
+            if window is not None and window.name == sys.argv[1]:
+                walk(window)
+)";
+
+class InALanguage : public DropTest {
+protected:
+    explicit InALanguage(const char* lang) : lang_(lang) {}
+
+    void SetUp() override {
+        DropTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!std::filesystem::exists(BusLauncher)) GTEST_SKIP() << BusLauncher << " is not installed";
+        if (session_->Run({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)
+            GTEST_SKIP() << "python3-pyatspi is not installed";
+        busLauncher_ = std::make_unique<qt_testing::ChildProcess>(
+            std::vector<std::string>{BusLauncher, "--launch-immediately"},
+            session_->Environment(bar_->UserEnvironment()));
+    }
+
+    std::vector<std::string> BarEnvironment() const override {
+        return {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", std::string("LANG=") + lang_};
+    }
+
+    // What the bus names in the window called `window`, once each of `expected` is among it.
+    std::string WaitForNames(const std::string& window, const std::vector<std::string>& expected) const {
+        std::string names;
+        testing_support::WaitFor([&] {
+            names = "\n" + qt_testing::RunProgram({"/usr/bin/python3", "-c", ListNames, window},
+                                                  session_->Environment(bar_->UserEnvironment()))
+                               .out;
+            return std::all_of(expected.begin(), expected.end(), [&](const std::string& name) {
+                return names.find("\n" + name + "\n") != std::string::npos;
+            });
+        });
+        for (const std::string& name : expected)
+            EXPECT_NE(names.find("\n" + name + "\n"), std::string::npos)
+                << name << " in " << window << ":" << names;
+        return names;
+    }
+
+    // The settings menu by the keyboard: Enter on the bar opens it, Down `downs` times and Enter chooses.
+    void ChooseByKeyboard(int downs) const {
+        session_->Run({"xdotool", "windowactivate", "--sync", barWindow_});
+        session_->Keys({"Return"});
+        if (WaitForMenu().window.empty()) return;
+        for (int i = 0; i < downs; ++i)
+            session_->Keys({"Down"});
+        session_->Keys({"Return"});
+    }
+
+    const char* lang_;
+    std::unique_ptr<qt_testing::ChildProcess> busLauncher_;
+};
+
+class InEnglish : public InALanguage {
+protected:
+    InEnglish() : InALanguage("en_US.UTF-8") {}
+};
+
+class InJapanese : public InALanguage {
+protected:
+    InJapanese() : InALanguage("ja_JP.UTF-8") {}
+};
+
+TEST_F(InEnglish, TheMainPathIsSeenAndHeardInEnglish) {
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    WaitForNames("Zarvo for Win", {"push button:Settings", "push button:1", "push button:4"});
+
+    // The menu by the keyboard (its items' texts: tests/qt/language_test.cpp; the pop-up menu is
+    // not on the bus as a window of the program).
+    ChooseByKeyboard(1);
+    const WindowGeometry general = WaitForCentredDialog("Dialog", GeneralSize);
+    ASSERT_FALSE(HasFailure());
+    WaitForNames("Dialog", {"push button:OK", "push button:Cancel", "push button:Browse",
+                            "check box:Save the current position.", "check box:Always show in front.",
+                            "label:File name of the default editor"});
+    session_->Keys({"Escape"});
+    WaitHidden(general, "the general settings dialog after Esc");
+
+    ChooseByKeyboard(3);
+    const WindowGeometry entry = WaitForCentredDialog("Launcher button 1 settings", EntrySize);
+    ASSERT_FALSE(HasFailure());
+    WaitForNames("Launcher button 1 settings", {"push button:OK", "push button:Cancel", "push button:Browse",
+                                                "push button:Clear", "label:Title:", "label:File to start:"});
+    session_->Keys({"Escape"});
+    WaitHidden(entry, "the entry dialog after Esc");
+
+    // A drop from the file manager; the dialog's unassigned link answers with a message box.
+    ASSERT_NO_FATAL_FAILURE(OpenFileManager());
+    const WindowGeometry bar = session_->Geometry(barWindow_);
+    files_->Drag(*icon_, {bar.x + bar.width / 2 + 1, bar.y + bar.height / 2});
+    const WindowGeometry linked = WaitForCentredDialog("Linked launch", LinkedSize);
+    ASSERT_FALSE(HasFailure());
+    WaitForNames("Linked launch", {"push button:Unassigned", "push button:Default application",
+                                   "push button:Start editor", "push button:Edit", "push button:Stop"});
+    Click(linked, LinkButton1);
+    const std::string box = session_->WaitForWindow("zarvowin");
+    ASSERT_FALSE(box.empty()) << "no message box\n" << bar_->Said();
+    WaitForNames("zarvowin", {"label:This button is not assigned", "push button:OK"});
+    session_->Keys({"Return"});
+    EXPECT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(box); }));
+}
+
+TEST_F(InJapanese, TheFileDialogsOwnButtonsAndTitleAreJapanese) {
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    FromMenu(MenuItem::Launcher1);
+    const WindowGeometry entry = WaitForCentredDialog("ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定", EntrySize);
+    ASSERT_FALSE(HasFailure());
+    Click(entry, EntryBrowse);
+    const std::string dialog = session_->WaitForWindow("開く");
+    ASSERT_FALSE(dialog.empty()) << "no file dialog called 開く\n" << bar_->Said();
+    const std::string names = WaitForNames("開く", {"push button:キャンセル"});
+    EXPECT_EQ(names.find("push button:Cancel"), std::string::npos) << names;
+    EXPECT_NE(names.find("push button:開く"), std::string::npos) << names;
+    session_->Keys({"Escape"});
+    EXPECT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(dialog); }));
+}
+
+} // namespace
+} // namespace desktop_testing
