@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <vector>
 
@@ -59,9 +60,12 @@ QtBackend::QtBackend(int& argc, char** argv) {
         QMetaObject::invokeMethod(
             &dispatcher_, [this] { dispatchPostedMessages(); }, Qt::QueuedConnection);
     });
+    if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr)
+        win16::SetLaunchFeedbackHooks(startupNotifier_.Hooks());
 }
 
 QtBackend::~QtBackend() {
+    win16::SetLaunchFeedbackHooks({});
     win16::SetMessagePostedHook(nullptr);
     win16::SetDropTargetHook(nullptr);
     windows_.clear();
