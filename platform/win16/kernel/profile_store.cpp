@@ -4,8 +4,8 @@
 
 #include "kernel/application_name.h"
 #include "kernel/plain_name.h"
+#include "kernel/xdg_config.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -91,18 +91,13 @@ std::optional<ProfileLocation> LocateForUser(const fs::path& file, const Install
     return location;
 }
 
-std::optional<fs::path> AbsoluteSetting(const char* text) {
-    if (text == nullptr || text[0] != '/') return std::nullopt;
-    return fs::path(text);
-}
-
 } // namespace
 
 std::optional<fs::path> UserConfigFolder(std::string_view applicationName, const char* xdgConfigHome,
                                          const char* home) {
-    if (const auto xdg = AbsoluteSetting(xdgConfigHome)) return *xdg / applicationName;
-    if (const auto user = AbsoluteSetting(home)) return *user / ".config" / applicationName;
-    return std::nullopt;
+    std::optional<fs::path> folder = ConfigHome(xdgConfigHome, home);
+    if (folder) *folder /= applicationName;
+    return folder;
 }
 
 std::optional<fs::path> VirtualStoreRoot(std::string_view applicationName, const char* xdgConfigHome,
@@ -113,19 +108,9 @@ std::optional<fs::path> VirtualStoreRoot(std::string_view applicationName, const
 }
 
 std::vector<fs::path> SystemConfigFolders(std::string_view applicationName, const char* xdgConfigDirs) {
-    const std::string_view list =
-        xdgConfigDirs != nullptr && xdgConfigDirs[0] != '\0' ? xdgConfigDirs : "/etc/xdg";
-    std::vector<fs::path> folders;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t end = std::min(list.find(':', start), list.size());
-        if (const std::string_view entry = list.substr(start, end - start); entry.starts_with('/')) {
-            fs::path folder = (fs::path(entry) / applicationName).lexically_normal();
-            if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-                folders.push_back(std::move(folder));
-        }
-        start = end + 1;
-    }
+    std::vector<fs::path> folders = ConfigDirs(xdgConfigDirs);
+    for (fs::path& folder : folders)
+        folder /= applicationName;
     return folders;
 }
 
