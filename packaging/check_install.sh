@@ -13,12 +13,14 @@ failures=0
 fail() { echo "install: $*" >&2; failures=$((failures + 1)); }
 
 [ -x "$prefix/bin/zarvowin" ] || fail "no executable bin/zarvowin"
+# The mark by which the installed program keeps each user's settings under $XDG_CONFIG_HOME.
+[ -f "$prefix/share/zarvo/installed" ] || fail "no mark share/zarvo/installed"
 entry="$prefix/share/applications/zarvowin.desktop"
 if [ -f "$entry" ]; then
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$entry" || fail "desktop-file-validate refuses $entry"
     fi
-    for line in 'Type=Application' 'Categories=Utility;' 'Icon=zarvowin' 'Name=Zarvo for Win'; do
+    for line in 'Type=Application' 'Categories=Utility;' 'Icon=zarvowin' 'Name=Zarvo for Win' 'StartupNotify=true'; do
         grep -qxF "$line" "$entry" || fail "the desktop entry lacks $line"
     done
     grep -q '^Name\[ja\]=.' "$entry" || fail "the desktop entry has no Japanese name"

@@ -3,8 +3,7 @@
 # cannot write /usr/bin, on an X server of its own (Xvfb with openbox), the way a login starts it:
 # its desktop entry copied to ~/.config/autostart, run by openbox's freedesktop autostart. The bar
 # must appear at the screen's corner, and the settings that its general settings dialog saves must
-# land in that user's store ($XDG_CONFIG_HOME/zarvo/VirtualStore/usr/bin/zarvowin.ini), not beside
-# the program.
+# land in that user's file ($XDG_CONFIG_HOME/zarvo/zarvowin.ini), not beside the program.
 # Prints the package's name, size and dependencies. Needs root (it installs the package) and dpkg.
 #   tools/package_check.sh [--keep]   (--keep leaves the package installed)
 set -euo pipefail
@@ -79,9 +78,9 @@ xdotool key Down Return
 timeout 10 xdotool search --sync --onlyvisible --name '^ダイアログ$' >/dev/null
 sleep 0.3
 xdotool key Return
-stored="$user_home/.config/zarvo/VirtualStore/usr/bin/zarvowin.ini"
+stored="$user_home/.config/zarvo/zarvowin.ini"
 wait_for test -s "$stored" || { echo "package_check: nothing saved in $stored" >&2; exit 1; }
 [ ! -e /usr/bin/zarvowin.ini ] || { echo "package_check: a settings file landed in /usr/bin" >&2; exit 1; }
-echo "the settings went to the user's store: ${stored#"$user_home"/}"
+echo "the settings went to the user's file: ${stored#"$user_home"/}"
 sed 's/^/  /' "$stored"
 echo "== package check passed"

@@ -1,6 +1,6 @@
 // Started by the tests in place of a real program: appends one record of what it received to the
 // file named by $ZARVO_RECORD, then reports whether its standard input, descriptors and session are
-// as a fully detached child's should be.
+// as a fully detached child's should be, and the startup id that its launcher gave it.
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
     record += "stdout=" + openOn(1) + "\n";
     record += "stderr=" + openOn(2) + "\n";
     record += "session_leader=" + std::to_string(getsid(0) == getpid()) + "\n";
+    const char* startupId = std::getenv("DESKTOP_STARTUP_ID");
+    record += "startup_id_set=" + std::to_string(startupId != nullptr) + "\n";
+    if (startupId != nullptr) record += "startup_id=" + std::string(startupId) + "\n";
     record += "end\n";
     const int fd = open(target, O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0) return 3;

@@ -30,7 +30,11 @@ public:
         std::filesystem::permissions(folder_ / "runtime", std::filesystem::perms::owner_all);
     }
 
-    std::filesystem::path Program() const { return folder_ / "zarvowin"; }
+    std::filesystem::path Program() const { return program_.empty() ? folder_ / "zarvowin" : program_; }
+    // Runs `program` (an installed copy) instead of the copy in the bar's folder.
+    void UseProgram(std::filesystem::path program) { program_ = std::move(program); }
+    // The arguments that the next starts pass.
+    void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     std::filesystem::path SettingsFile() const { return folder_ / "zarvowin.ini"; }
     std::filesystem::path ConfigFolder() const { return folder_ / "config"; }
 
@@ -61,9 +65,10 @@ public:
             more.push_back(std::string(name) + "=" + (given != nullptr ? std::string(given) + ":" : "") +
                            "log_path=" + (folder_ / "sanitizer").string());
         }
-        process_ = std::make_unique<ChildProcess>(std::vector<std::string>{Program().string()},
-                                                  session.Environment(UserEnvironment(std::move(more))), -1,
-                                                  errors_.Get());
+        std::vector<std::string> argv{Program().string()};
+        argv.insert(argv.end(), arguments_.begin(), arguments_.end());
+        process_ = std::make_unique<ChildProcess>(argv, session.Environment(UserEnvironment(std::move(more))),
+                                                  -1, errors_.Get());
         return process_->Started();
     }
 
@@ -112,6 +117,8 @@ private:
     std::filesystem::path said() const { return folder_ / "stderr.txt"; }
 
     std::filesystem::path folder_;
+    std::filesystem::path program_;
+    std::vector<std::string> arguments_;
     Fd errors_;
     std::unique_ptr<ChildProcess> process_;
 };

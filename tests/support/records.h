@@ -5,6 +5,7 @@
 #include "file_helpers.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -21,6 +22,7 @@ struct Record {
     std::string standardOutput; // what descriptor 1 was open on, or "closed"
     std::string standardError;
     bool sessionLeader = false;
+    std::optional<std::string> startupId; // DESKTOP_STARTUP_ID, when it was set
 };
 
 inline std::vector<Record> ParseRecords(std::string_view text) {
@@ -52,6 +54,8 @@ inline std::vector<Record> ParseRecords(std::string_view text) {
             current.standardError = std::string(value);
         else if (line.starts_with("session_leader="))
             current.sessionLeader = value == "1";
+        else if (line.starts_with("startup_id="))
+            current.startupId = std::string(value);
         else if (line == "end")
             records.push_back(std::exchange(current, Record{}));
     }

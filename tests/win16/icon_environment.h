@@ -18,13 +18,17 @@ namespace icon_test {
 using testing_support::ScopedEnvironment;
 
 // Home in root/home, data home in root/home/.local/share, data folders root/data1 and root/data2,
-// icon theme "Test". Nothing of the machine's own desktop is seen.
+// configuration in root/home/.config and root/etc-xdg, icon theme "Test". Nothing of the machine's
+// own desktop is seen.
 class IconDesktopTest : public ::testing::Test {
 protected:
     IconDesktopTest() {
         env.Set("HOME", Path("home"));
         env.Set("XDG_DATA_HOME", Path("home/.local/share"));
         env.Set("XDG_DATA_DIRS", Path("data1") + ":" + Path("data2"));
+        // The desktop's own choice of theme, in files that none of these tests has written yet.
+        env.Set("XDG_CONFIG_HOME", Path("home/.config"));
+        env.Set("XDG_CONFIG_DIRS", Path("etc-xdg"));
         env.Set("ZARVO_ICON_THEME", "Test");
     }
 

@@ -296,6 +296,59 @@ TEST_F(IconTheme, ThemeNamesThatAreNotPlainNamesAreIgnored) {
     EXPECT_FALSE(win16::FindIconFile("secret", 32));
 }
 
+// The desktop's choice, each source over those after it; a source whose name is no plain name is
+// passed over, as is one that is empty.
+TEST_F(IconTheme, TheDesktopsChoiceComesFromTheFirstSourceThatNamesOne) {
+    env.Unset("ZARVO_ICON_THEME");
+    struct Source {
+        const char* file; // below root; null for the announcement (XSETTINGS)
+        std::string text;
+        const char* theme;
+    };
+    const Source sources[] = {
+        {nullptr, "Announced", "Announced"},
+        {"home/.config/kdeglobals", "[General]\nTheme=no\n[Icons]\nTheme=breeze-dark\n", "breeze-dark"},
+        {"etc-xdg/kdeglobals", "[Icons]\nTheme=breeze\n", "breeze"},
+        {"home/.config/gtk-3.0/settings.ini", "[Settings]\ngtk-icon-theme-name = Papirus\n", "Papirus"},
+        {"home/.config/gtk-4.0/settings.ini", "[Settings]\ngtk-icon-theme-name=elementary\n", "elementary"},
+        {"etc-xdg/gtk-3.0/settings.ini", "[Settings]\ngtk-icon-theme-name=Tango\n", "Tango"},
+        {"etc-xdg/gtk-4.0/settings.ini", "[Settings]\ngtk-icon-theme-name=Yaru\n", "Yaru"},
+    };
+    // Written from the last to the first, each then wins over all that came before.
+    EXPECT_EQ(win16::CurrentIconTheme(), "Adwaita");
+    for (auto source = std::rbegin(sources); source != std::rend(sources); ++source) {
+        if (source->file != nullptr) {
+            // A name that leads out of the theme folders, then an empty one, is passed over.
+            Write(source->file, std::string(source->text)
+                                    .replace(source->text.rfind('=') + 1, std::string::npos, "../escape\n"));
+            EXPECT_NE(win16::CurrentIconTheme(), "../escape");
+            Write(source->file, source->text);
+        } else {
+            win16::SetAnnouncedIconTheme("a/b");
+            EXPECT_NE(win16::CurrentIconTheme(), "a/b");
+            win16::SetAnnouncedIconTheme(source->text);
+        }
+        EXPECT_EQ(win16::CurrentIconTheme(), source->theme) << (source->file ? source->file : "XSETTINGS");
+    }
+    // The switch still overrides the desktop.
+    env.Set("ZARVO_ICON_THEME", "Test");
+    EXPECT_EQ(win16::CurrentIconTheme(), "Test");
+    win16::SetAnnouncedIconTheme(std::nullopt);
+}
+
+// The desktop's theme is looked in first, then its parents, then hicolor.
+TEST_F(IconTheme, TheDesktopsThemeIsFollowedByItsParentsAndHicolor) {
+    env.Unset("ZARVO_ICON_THEME");
+    Write("home/.config/gtk-3.0/settings.ini", "[Settings]\ngtk-icon-theme-name=Test\n");
+    Write("data1/icons/Test/32x32/apps/own.png", "image");
+    Write("data2/icons/Parent/30x30/inherited.png", "image");
+    Write("data2/icons/hicolor/32x32/apps/own.png", "image");
+    Write("data2/icons/hicolor/32x32/apps/last.png", "image");
+    EXPECT_EQ(win16::FindIconFile("own", 32), Path("data1/icons/Test/32x32/apps/own.png"));
+    EXPECT_EQ(win16::FindIconFile("inherited", 32), Path("data2/icons/Parent/30x30/inherited.png"));
+    EXPECT_EQ(win16::FindIconFile("last", 32), Path("data2/icons/hicolor/32x32/apps/last.png"));
+}
+
 TEST_F(IconTheme, FoldersComeFromTheEnvironmentWithTheirDefaults) {
     EXPECT_EQ(win16::DataFolders(),
               (std::vector<std::string>{Path("home/.local/share"), Path("data1"), Path("data2")}));

@@ -136,8 +136,8 @@ TEST(ProfileWriteErrors, AReadOnlyFileWithoutAStoreIsAccessDenied) {
     ScratchDir dir;
     const fs::path file = dir / "zarvowin.ini";
     WriteBytes(file, "[CONFIG]\nTOP=1\n");
-    const win16::profile::ProfileEnvironment readOnly{std::nullopt,
-                                                      [&file](const fs::path& path) { return path != file; }};
+    const win16::profile::ProfileEnvironment readOnly{
+        std::nullopt, [&file](const fs::path& path) { return path != file; }, std::nullopt};
     const auto error = win16::profile::WriteValue({"CONFIG", "TOP", "2"}, file, readOnly);
     EXPECT_EQ(error, win16::profile::WriteError::AccessDenied);
     EXPECT_EQ(win16::profile::LastErrorOf(error), win16::ERROR_ACCESS_DENIED);

@@ -30,6 +30,11 @@ std::string printable(std::string_view text) {
     return shown;
 }
 
+// "xcb", or "xcb:" and the plugin's options.
+bool IsXcb(std::string_view platform) {
+    return platform == "xcb" || platform.starts_with("xcb:");
+}
+
 struct LibraryCloser {
     void operator()(void* library) const { dlclose(library); }
 };
@@ -37,20 +42,20 @@ struct LibraryCloser {
 } // namespace
 
 DisplayChoice ChooseDisplay(const char* display, const char* waylandDisplay, const char* platform) {
-    if (set(platform))
-        return {.problem = std::nullopt, .forceXcb = false, .checkX = std::string_view(platform) == "xcb"};
-    if (set(waylandDisplay)) {
-        if (!set(display))
+    // Any other platform that Qt is asked for gives way to X11: a Wayland session sets
+    // QT_QPA_PLATFORM=wayland for every Qt program, not for this one, which needs X11 to stay on top
+    // and to place itself, and gets it from XWayland.
+    const bool xcbAsked = set(platform) && IsXcb(platform);
+    if (!set(display)) {
+        if (set(waylandDisplay))
             return {.problem = ProgramName() +
                                ": no display to show the bar on: DISPLAY is not set; on Wayland the bar runs "
                                "through XWayland, which is not running"};
-        return {.problem = std::nullopt, .forceXcb = true, .checkX = true};
-    }
-    if (!set(display))
         return {.problem =
                     ProgramName() +
                     ": no display to show the bar on: DISPLAY is not set (start it in an X11 session)"};
-    return {.problem = std::nullopt, .forceXcb = false, .checkX = true};
+    }
+    return {.problem = std::nullopt, .forceXcb = !xcbAsked, .checkX = true};
 }
 
 bool XServerReachable(const char* display) {

@@ -1,6 +1,7 @@
 #include "qt_backend.h"
 
 #include "shell/drop.h"
+#include "shell/icon_theme.h"
 
 #include "desktop_look.h"
 #include "dispatch.h"
@@ -11,9 +12,11 @@
 #include "message_box.h"
 #include "popup_menu.h"
 #include "user/window.h"
+#include "xsettings.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <vector>
 
@@ -60,9 +63,16 @@ QtBackend::QtBackend(int& argc, char** argv) {
         QMetaObject::invokeMethod(
             &dispatcher_, [this] { dispatchPostedMessages(); }, Qt::QueuedConnection);
     });
+    if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr) {
+        win16::SetLaunchFeedbackHooks(startupNotifier_.Hooks());
+        // The program icons come from the theme that the desktop announces.
+        win16::SetAnnouncedIconTheme(X11AnnouncedIconTheme());
+    }
 }
 
 QtBackend::~QtBackend() {
+    win16::SetLaunchFeedbackHooks({});
+    win16::SetAnnouncedIconTheme(std::nullopt);
     win16::SetMessagePostedHook(nullptr);
     win16::SetDropTargetHook(nullptr);
     windows_.clear();

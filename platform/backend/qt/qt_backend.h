@@ -5,6 +5,7 @@
 #include "backend.h"
 #include "child_watch.h"
 #include "language.h"
+#include "startup_notification.h"
 
 #include <QObject>
 
@@ -58,7 +59,8 @@ private:
     QObject dispatcher_;                        // posted-message dispatch runs in its thread
     std::atomic<bool> dispatchQueued_{false};
     std::unordered_map<const TForm*, std::unique_ptr<FormWindow>> windows_;
-    ChildWatch childWatch_; // reaps the started programs as they end
+    ChildWatch childWatch_;              // reaps the started programs as they end
+    X11StartupNotifier startupNotifier_; // tells the desktop of programs started from desktop entries
     std::optional<int> haltCode_;
     bool ended_ = false;   // Terminate or Halt came, perhaps before the loop started
     bool running_ = false; // inside Run's loop

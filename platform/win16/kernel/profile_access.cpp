@@ -10,6 +10,7 @@
 #include <numeric>
 #include <sys/stat.h>
 #include <thread>
+#include <unordered_set>
 
 namespace win16::profile {
 
@@ -35,15 +36,36 @@ EditResult Apply(ProfileDocument& document, const ProfileEdit& edit) {
     return document.Set(edit.section, *edit.key, *edit.value);
 }
 
-// The file as reads see it: the store copy when there is one, else the file itself; null when it is
-// missing or cannot be read.
-std::shared_ptr<const ProfileDocument> ParsedFile(const fs::path& file, const ProfileEnvironment& env) {
+// The files as reads see them, in the order they are asked: the store copy when there is one, else
+// the file itself, then the defaults; those missing or unreadable are left out.
+std::vector<std::shared_ptr<const ProfileDocument>> ParsedFiles(const fs::path& file,
+                                                                const ProfileEnvironment& env) {
+    std::vector<std::shared_ptr<const ProfileDocument>> documents;
     const auto location = Locate(file, env);
-    if (!location) return nullptr;
+    if (!location) return documents;
     Lookup found = Cache().Get(location->target);
     if (found.status == ReadStatus::Missing && location->seed) found = Cache().Get(*location->seed);
-    return found.document;
+    if (found.document) documents.push_back(std::move(found.document));
+    for (const fs::path& defaults : location->defaults)
+        if (Lookup layer = Cache().Get(defaults); layer.document)
+            documents.push_back(std::move(layer.document));
+    return documents;
 }
+
+// The names of every layer, each once: those of the first layer that has it, as it spells them.
+class NameUnion {
+public:
+    void Add(const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            if (seen_.insert(FoldName(name, cp_)).second) names_.push_back(name);
+    }
+    std::vector<std::string> Take() && { return std::move(names_); }
+
+private:
+    CodePage cp_ = ActiveCodePage();
+    std::unordered_set<std::string> seen_;
+    std::vector<std::string> names_;
+};
 
 WriteError FromErrno(int error) {
     switch (error) {
@@ -106,17 +128,27 @@ std::size_t TotalSize(const std::vector<std::string_view>& pieces) {
 
 std::optional<std::string> ReadValue(std::string_view section, std::string_view key, const fs::path& file,
                                      const ProfileEnvironment& env) {
-    const auto document = ParsedFile(file, env);
-    if (!document) return std::nullopt;
-    return document->Find(section, key);
+    for (const auto& document : ParsedFiles(file, env))
+        if (std::optional<std::string> value = document->Find(section, key)) return value;
+    return std::nullopt;
 }
 
 std::optional<std::vector<std::string>> ReadNames(std::optional<std::string_view> section,
                                                   const fs::path& file, const ProfileEnvironment& env) {
-    const auto document = ParsedFile(file, env);
-    if (!document) return std::nullopt;
-    if (!section) return document->SectionNames();
-    return document->KeyNames(*section);
+    const auto documents = ParsedFiles(file, env);
+    // A file alone (no defaults) lists its names as they are, already each once.
+    if (documents.size() == 1)
+        return section ? documents.front()->KeyNames(*section) : documents.front()->SectionNames();
+    std::optional<NameUnion> names;
+    for (const auto& document : documents) {
+        const std::optional<std::vector<std::string>> these =
+            section ? document->KeyNames(*section) : document->SectionNames();
+        if (!these) continue;
+        if (!names) names.emplace();
+        names->Add(*these);
+    }
+    if (!names) return std::nullopt;
+    return std::move(*names).Take();
 }
 
 WriteError WriteValue(const ProfileEdit& edit, const fs::path& file, const ProfileEnvironment& env) {
@@ -131,7 +163,7 @@ WriteError WriteValue(const ProfileEdit& edit, const fs::path& file, const Profi
     // folder that stands where the file should be.
     if (struct stat info{}; ::lstat(location->target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         return S_ISDIR(info.st_mode) ? WriteError::IsFolder : WriteError::AccessDenied;
-    if (location->seed) {
+    if (location->makeFolder) {
         std::error_code error;
         fs::create_directories(location->target.parent_path(), error);
         if (error) return FromErrno(error.value());

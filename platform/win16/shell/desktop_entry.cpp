@@ -24,6 +24,8 @@ std::optional<DesktopEntry> fromKeyFile(const std::optional<KeyFile>& file, std:
     entry.tryExec = text("TryExec");
     entry.hidden = file->boolean(entryGroup, "Hidden").value_or(false);
     entry.noDisplay = file->boolean(entryGroup, "NoDisplay").value_or(false);
+    entry.startupNotify = file->boolean(entryGroup, "StartupNotify").value_or(false);
+    entry.startupWMClass = text("StartupWMClass");
     return entry;
 }
 

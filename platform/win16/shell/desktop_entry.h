@@ -20,6 +20,8 @@ struct DesktopEntry {
     std::string tryExec;
     bool hidden = false; // the entry counts as deleted
     bool noDisplay = false;
+    bool startupNotify = false; // the program ends the desktop's launch feedback itself
+    std::string startupWMClass;
 
     bool isApplication() const { return type == "Application"; }
 };

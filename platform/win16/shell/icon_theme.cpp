@@ -3,14 +3,17 @@
 #include "kernel/application_name.h"
 
 #include "kernel/plain_name.h"
+#include "kernel/xdg_config.h"
 #include "shell/blanks.h"
 #include "shell/icon_theme_index.h"
+#include "shell/key_file.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <set>
 
 #include <sys/stat.h>
@@ -203,6 +206,39 @@ void addOnce(std::vector<std::string>& list, std::string item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(std::move(item));
 }
 
+struct Announcement {
+    std::mutex lock;
+    std::optional<std::string> name;
+};
+
+Announcement& announcement() {
+    static Announcement kept;
+    return kept;
+}
+
+std::optional<std::string> announcedTheme() {
+    Announcement& a = announcement();
+    const std::lock_guard guard(a.lock);
+    return a.name;
+}
+
+// The first plain value of `group`/`key` in the key files `files` of each configuration folder, the
+// user's folder first.
+std::optional<std::string> chosenIn(std::initializer_list<std::string_view> files, std::string_view group,
+                                    std::string_view key) {
+    std::vector<fs::path> folders;
+    if (std::optional<fs::path> home = ConfigHome()) folders.push_back(std::move(*home));
+    for (fs::path& folder : ConfigDirs())
+        folders.push_back(std::move(folder));
+    for (const fs::path& folder : folders)
+        for (const std::string_view file : files)
+            if (const std::optional<KeyFile> settings = ReadKeyFile((folder / file).string()))
+                if (std::optional<std::string> name = settings->string(group, key);
+                    name && IsPlainName(*name))
+                    return name;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<std::string> DataFolders() {
@@ -227,9 +263,20 @@ std::vector<std::string> IconBaseFolders() {
     return bases;
 }
 
+void SetAnnouncedIconTheme(std::optional<std::string> name) {
+    Announcement& a = announcement();
+    const std::lock_guard guard(a.lock);
+    a.name = std::move(name);
+}
+
 std::string CurrentIconTheme() {
-    const char* chosen = GetSwitch("ICON_THEME");
-    if (chosen != nullptr && IsPlainName(chosen)) return chosen;
+    if (const char* chosen = GetSwitch("ICON_THEME"); chosen != nullptr && IsPlainName(chosen)) return chosen;
+    if (std::optional<std::string> announced = announcedTheme(); announced && IsPlainName(*announced))
+        return *announced;
+    if (std::optional<std::string> kde = chosenIn({"kdeglobals"}, "Icons", "Theme")) return *kde;
+    if (std::optional<std::string> gtk =
+            chosenIn({"gtk-3.0/settings.ini", "gtk-4.0/settings.ini"}, "Settings", "gtk-icon-theme-name"))
+        return *gtk;
     return "Adwaita";
 }
 

@@ -16,7 +16,14 @@ namespace win16 {
 // those of $XDG_DATA_DIRS (else /usr/local/share and /usr/share). Relative entries are ignored.
 std::vector<std::string> DataFolders();
 
-// The theme to look in first: $ZARVO_ICON_THEME when it is a plain name, else Adwaita.
+// The desktop's icon theme as the desktop announces it (XSETTINGS Net/IconThemeName), told by the
+// desktop backend; nullopt when there is no announcement.
+void SetAnnouncedIconTheme(std::optional<std::string> name);
+
+// The theme to look in first, the first plain name (no folder, not . or ..) of: $ZARVO_ICON_THEME;
+// the desktop's announcement; KDE's choice ([Icons] Theme of kdeglobals in $XDG_CONFIG_HOME, then
+// $XDG_CONFIG_DIRS); GTK's (gtk-icon-theme-name of gtk-3.0/settings.ini, then gtk-4.0/, in the same
+// folders); else Adwaita. The theme's parents and hicolor follow it in lookups.
 std::string CurrentIconTheme();
 
 // The folders that themes (and loose icons) are looked for in, in order.

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +114,22 @@ SpawnResult openFolder(const std::string& folder, UniqueFd& opened) {
     return {};
 }
 
+constexpr std::string_view kStartupIdVariable = "DESKTOP_STARTUP_ID=";
+
+// The caller's environment for the child: the startup id is the command's own or none, since the
+// caller's was given to the caller for its own first window.
+std::vector<char*> environmentFor(const Command& command, std::string& startupId) {
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (!std::string_view(*variable).starts_with(kStartupIdVariable)) environment.push_back(*variable);
+    if (command.startupId) {
+        startupId = std::string(kStartupIdVariable) + *command.startupId;
+        environment.push_back(startupId.data());
+    }
+    environment.push_back(nullptr);
+    return environment;
+}
+
 SpawnResult spawn(const Command& command, short sessionFlag, int output) {
     UniqueFd folder;
     if (const SpawnResult opened = openFolder(command.folder, folder); !opened.started()) return opened;
@@ -124,9 +141,11 @@ SpawnResult spawn(const Command& command, short sessionFlag, int output) {
     for (const std::string& argument : command.argv)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    std::string startupId;
+    const std::vector<char*> environment = environmentFor(command, startupId);
     SpawnResult result;
     const int failed = posix_spawn(&result.pid, command.program.c_str(), &setup.actions_, &setup.attributes_,
-                                   argv.data(), environ);
+                                   argv.data(), environment.data());
     if (failed != 0) return {SpawnStep::Exec, failed};
     return result;
 }

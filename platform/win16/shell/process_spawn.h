@@ -14,6 +14,8 @@ struct Command {
     std::string program;           // the file to run, never searched for
     std::vector<std::string> argv; // argv[0] is the name the program sees
     std::string folder;            // working folder; empty keeps the caller's
+    // DESKTOP_STARTUP_ID for the program; never the caller's own, which was for the caller.
+    std::optional<std::string> startupId = std::nullopt;
 };
 
 // The step at which a start failed, with its errno: what the start needs on the caller's side (a
@@ -29,9 +31,9 @@ struct SpawnResult {
 
 // Starts the command as a process of its own: a new session, standard input from /dev/null,
 // standard output and error shared with the caller, no other descriptors, default signal handling
-// and an empty signal mask, the caller's environment. The process is not copied to do so. Returns
-// once the program runs (or could not be started) without waiting for it. The program stays a
-// child of the caller's; child_reaper.h collects it once it has ended.
+// and an empty signal mask, the caller's environment (with the command's startup id). The process is not
+// copied to do so. Returns once the program runs (or could not be started) without waiting for it. The
+// program stays a child of the caller's; child_reaper.h collects it once it has ended.
 SpawnResult SpawnDetached(const Command& command);
 
 struct CommandOutput {

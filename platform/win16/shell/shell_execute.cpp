@@ -3,6 +3,7 @@
 #include "kernel/codepage.h"
 #include "shell/association.h"
 #include "shell/desktop_entry.h"
+#include "shell/launch_feedback.h"
 #include "shell/launch_refusal.h"
 #include "shell/process_spawn.h"
 #include "shell/program_lookup.h"
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,7 +124,14 @@ Outcome startDesktopEntry(const std::string& path, Request request) {
     if (!IsProgramFile(*program))
         return refused(SE_ERR_ACCESSDENIED,
                        "the program of its Exec key, " + Quoted(*program) + ", is not a program file");
-    return start(Command{*program, std::move(*argv), request.folder});
+    Command command{*program, std::move(*argv), request.folder};
+    if (!entry->startupNotify) return start(command);
+    command.startupId =
+        BeginLaunchFeedback({entry->name, std::filesystem::path(*program).filename().string(), entry->icon,
+                             AbsolutePath(path, request.currentFolder), entry->startupWMClass});
+    Outcome outcome = start(command);
+    if (outcome && command.startupId) CancelLaunchFeedback(*command.startupId);
+    return outcome;
 }
 
 Outcome startFile(const std::string& path, const Request& request) {
@@ -195,8 +204,10 @@ Launch execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR director
  * Windows names, NOTEPAD).
  * An executable file is run; a .desktop entry is run by its Exec line with the parameters for its
  * file code (an Exec line without one does not get them, and its Path is the folder when
- * `directory` is empty); any other file or folder is a document, opened by xdg-open when xdg-mime
- * knows a program for its type, and documents take no parameters. Texts in the active code page
+ * `directory` is empty); one with StartupNotify=true gets a startup id in DESKTOP_STARTUP_ID that
+ * the desktop backend has announced (launch_feedback.h), no other program ever gets one. Any other
+ * file or folder is a document, opened by xdg-open when xdg-mime knows a program for its type, and
+ * documents take no parameters. Texts in the active code page
  * are converted to UTF-8; one that cannot be is refused (2 for the file and parameters, 3 for the
  * folder) and nothing starts. `owner` and `show` are not used: the started program shows its own
  * windows, and there is no way to ask a foreign program to start hidden.
