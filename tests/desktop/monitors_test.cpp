@@ -42,7 +42,18 @@ protected:
     qt_testing::ScreenLayout Layout() const override { return GetParam().layout; }
     Monitor DialogMonitor() const override { return dialogMonitor_; }
 
+    // xfwm4 learns the monitors through GDK, which counts only RandR monitors that have an output;
+    // Xvfb has one, so xfwm4 knows the primary alone and pushes windows off the other onto it.
+    void SkipUnlessTheWindowManagerKnowsTheOtherMonitor() {
+        if (session_->Manager() != qt_testing::WindowManager::Openbox)
+            GTEST_SKIP() << session_->WindowManagerName() << " does not know a monitor without an output";
+    }
+
     void StartOnItsMonitor() {
+        const Monitor& primary = session_->Primary();
+        if (GetParam().barX < primary.x || GetParam().barY < primary.y)
+            SkipUnlessTheWindowManagerKnowsTheOtherMonitor();
+        if (IsSkipped()) return;
         testing_support::WriteBytes(bar_->SettingsFile(), GetParam().stored);
         ASSERT_NO_FATAL_FAILURE(StartBarNear(GetParam().barX, GetParam().barY));
         ASSERT_FALSE(HasFailure());
@@ -73,6 +84,7 @@ protected:
 
 TEST_P(Monitors, EveryDialogAndBoxOpensCentredOnTheBarsMonitor) {
     ASSERT_NO_FATAL_FAILURE(StartOnItsMonitor());
+    if (IsSkipped()) return;
 
     FromMenu(MenuItem::Version);
     const WindowGeometry about = WaitForCentredDialog("バージョン情報", AboutSize);
@@ -89,9 +101,8 @@ TEST_P(Monitors, EveryDialogAndBoxOpensCentredOnTheBarsMonitor) {
     ClickBarButton(1); // unassigned
     ASSERT_NO_FATAL_FAILURE(ExpectCentredBox("zarvowin"));
 
-    // The file manager on the other monitor than the dialog's, clear of it.
-    OpenFileManager(BarOnPrimary() ? ScreenPoint{40, 120}
-                                   : ScreenPoint{session_->Primary().x + 500, session_->Primary().y + 60});
+    // The file manager on the primary monitor, clear of a dialog centred there.
+    OpenFileManager({session_->Primary().x + 600, session_->Primary().y + 420});
     if (IsSkipped() || HasFatalFailure()) return;
     const WindowGeometry linked = DropOnBar();
     ASSERT_FALSE(linked.window.empty());
@@ -115,6 +126,8 @@ TEST_P(Monitors, EveryDialogAndBoxOpensCentredOnTheBarsMonitor) {
 TEST_P(Monitors, AnErrorBoxOpensOnTheBarsMonitor) {
     // The set-up stops at the bad value, and the bar stays where it was made (35, 466), on the
     // other monitor in both layouts.
+    SkipUnlessTheWindowManagerKnowsTheOtherMonitor();
+    if (IsSkipped()) return;
     testing_support::WriteBytes(bar_->SettingsFile(), "[CONFIG]\nTOP=abc\n");
     std::vector<std::string> environment = BarEnvironment();
     ASSERT_TRUE(bar_->Start(*session_, environment));
@@ -129,6 +142,7 @@ TEST_P(Monitors, AnErrorBoxOpensOnTheBarsMonitor) {
 
 TEST_P(Monitors, AMonitorTakenAwayBringsTheBarToThePrimarysCornerAndStoresNothing) {
     ASSERT_NO_FATAL_FAILURE(StartOnItsMonitor());
+    if (IsSkipped()) return;
     FromMenu(MenuItem::Version);
     const WindowGeometry about = WaitForCentredDialog("バージョン情報", AboutSize);
     ASSERT_FALSE(about.window.empty());
