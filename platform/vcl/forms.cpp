@@ -6,10 +6,50 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace vcl {
 
 TApplication* Application = nullptr;
+
+namespace {
+
+std::int16_t screenCoordinate(int value) {
+    return static_cast<std::int16_t>(std::clamp<int>(value, INT16_MIN, INT16_MAX));
+}
+
+win16::RECT clientRectOf(const TForm& form) {
+    const int left = form.Left() + FrameLeft, top = form.Top() + FrameTop;
+    return {screenCoordinate(left), screenCoordinate(top), screenCoordinate(left + form.ClientWidth()),
+            screenCoordinate(top + form.ClientHeight())};
+}
+
+bool clientOnAMonitor(const TForm& form) {
+    const win16::RECT client = clientRectOf(form);
+    return win16::MonitorFromRect(&client, win16::MONITOR_DEFAULTTONULL) != win16::HMONITOR{};
+}
+
+win16::RECT monitorRect(win16::HMONITOR monitor) {
+    win16::MONITORINFO info;
+    if (!win16::GetMonitorInfo(monitor, &info)) win16::GetMonitorInfo(win16::HMONITOR{1}, &info);
+    return info.rcMonitor;
+}
+
+// The form's frame centred on `monitor`, its corner kept on the monitor.
+void centre(TForm& form, const win16::RECT& monitor) {
+    const int width = monitor.right - monitor.left, height = monitor.bottom - monitor.top;
+    form.SetBounds(monitor.left + std::max(0, (width - form.Width()) / 2),
+                   monitor.top + std::max(0, (height - form.Height()) / 2), form.Width(), form.Height());
+}
+
+} // namespace
+
+win16::RECT DialogMonitor() {
+    const TForm* main = Application == nullptr ? nullptr : Application->MainForm();
+    if (main == nullptr) return monitorRect(win16::HMONITOR{1});
+    const win16::RECT client = clientRectOf(*main);
+    return monitorRect(win16::MonitorFromRect(&client, win16::MONITOR_DEFAULTTOPRIMARY));
+}
 
 // ---- TForm -----------------------------------------------------------------------------------------
 
@@ -49,12 +89,9 @@ void TForm::SetActiveControl(TWinControl* control) {
 
 void TForm::Show() {
     Handle();
-    if (!shownBefore_ && position_ == TPosition::poScreenCenter) {
-        const int screenWidth = win16::GetSystemMetrics(win16::SM_CXSCREEN);
-        const int screenHeight = win16::GetSystemMetrics(win16::SM_CYSCREEN);
-        SetBounds(std::max(0, (screenWidth - Width()) / 2), std::max(0, (screenHeight - Height()) / 2),
-                  Width(), Height());
-    }
+    // A remembered place on a monitor that has gone since is no place to come back to.
+    if (position_ == TPosition::poScreenCenter && (!shownBefore_ || !clientOnAMonitor(*this)))
+        centre(*this, DialogMonitor());
     shownBefore_ = true;
     SetVisible(true);
     Application->Backend().ShowForm(*this);
@@ -151,6 +188,20 @@ std::string TApplication::ExeName() {
 
 void TApplication::ShowMessage(std::string_view text) {
     backend_->MessageBox(MessageText(std::string(text)), ExtractFileName(ExeName()), win16::MB_OK);
+}
+
+void TApplication::MonitorsChanged() {
+    // The main form first: the dialogs come back to the monitor that it is on then.
+    if (mainForm_ != nullptr && mainForm_->Visible() && !clientOnAMonitor(*mainForm_)) {
+        const win16::RECT primary = monitorRect(win16::HMONITOR{1});
+        mainForm_->SetBounds(primary.left - FrameLeft, primary.top - FrameTop, mainForm_->Width(),
+                             mainForm_->Height());
+    }
+    for (int i = 0; i < ComponentCount(); ++i) {
+        auto* form = dynamic_cast<TForm*>(Components(i));
+        if (form == nullptr || form == mainForm_ || !form->Visible() || clientOnAMonitor(*form)) continue;
+        if (form->Position() == TPosition::poScreenCenter) centre(*form, DialogMonitor());
+    }
 }
 
 void ShowMessage(std::string_view text) {

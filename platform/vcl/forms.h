@@ -49,7 +49,8 @@ public:
     void SetActiveControl(TWinControl* control);
 
     // Modeless: makes the form visible and brings it to the front; a visible form just comes forward.
-    // The first showing of a centred form centres it on the screen.
+    // The first showing of a centred form centres it on the monitor that dialogs open on, and so
+    // does a later one that would find it on no monitor; otherwise it stays where it was last.
     void Show();
     void Hide();
     // Hides a dialog; closing the main form ends the program.
@@ -106,6 +107,10 @@ public:
     void HandleException(TObject* sender, std::exception_ptr error);
     // The plain message box: modal, centred, one OK button, the program file's name as caption.
     void ShowMessage(std::string_view text);
+    // The monitors changed (the backend tells): a shown form whose client area is on none of them
+    // any more comes back, the main form to the primary monitor's corner as its frame puts it at
+    // the start, any other centred again where dialogs open. Nothing is stored.
+    void MonitorsChanged();
 
     vcl::Backend& Backend() { return *backend_; }
 
@@ -129,5 +134,9 @@ extern TApplication* Application;
 
 // The plain message box of the application.
 void ShowMessage(std::string_view text);
+
+// Where dialogs and message boxes open: the monitor that shows most of the main form's client
+// area, or the primary one while none does.
+win16::RECT DialogMonitor();
 
 } // namespace vcl

@@ -105,6 +105,15 @@ inline constexpr int SM_CYICON = 12;
 // What MonitorFromRect gives for a rectangle on no monitor.
 inline constexpr DWORD MONITOR_DEFAULTTONULL = 0;
 inline constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+inline constexpr DWORD MONITORINFOF_PRIMARY = 1;
+
+// A monitor's rectangle and work area on the screen (the work area is the whole monitor here).
+struct MONITORINFO {
+    DWORD cbSize = sizeof(MONITORINFO);
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags = 0;
+};
 
 // Error codes of GetLastError (the numbers of later Windows versions).
 inline constexpr DWORD ERROR_SUCCESS = 0;
@@ -182,6 +191,7 @@ LRESULT DispatchMessage(const MSG* msg);
 BOOL IsWindow(HWND hwnd);
 int GetSystemMetrics(int index);
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
 
 // ---- SHELL ---------------------------------------------------------------------------------------
 // shell/README.md names the file that holds each of these and each Windows piece they are built from.

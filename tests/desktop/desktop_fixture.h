@@ -206,15 +206,20 @@ protected:
         return at;
     }
 
-    // Waits for the dialog called `name` and checks that its client area is centred on the first
+    // The monitor that the dialogs open on: the first, unless a test of several monitors says.
+    virtual qt_testing::Monitor DialogMonitor() const { return session_->Primary(); }
+
+    // Waits for the dialog called `name` and checks that its client area is centred on the dialogs'
     // monitor as a frame of 3 pixels at the sides and 26 above the client area puts it.
     WindowGeometry WaitForCentredDialog(const std::string& name, Size size) const {
         const WindowGeometry at = WaitForWindowSized(name, size);
         if (at.window.empty()) return at;
         const int s = Scale();
-        const qt_testing::Monitor& screen = session_->Primary();
-        EXPECT_EQ(at.x, ((screen.width / s - (size.width + 6)) / 2 + 3) * s) << at.report;
-        EXPECT_EQ(at.y, ((screen.height / s - (size.height + 29)) / 2 + 26) * s) << at.report;
+        const qt_testing::Monitor screen = DialogMonitor();
+        EXPECT_EQ(at.x, screen.x + ((screen.width / s - (size.width + 6)) / 2 + 3) * s) << name << "\n"
+                                                                                        << at.report;
+        EXPECT_EQ(at.y, screen.y + ((screen.height / s - (size.height + 29)) / 2 + 26) * s) << name << "\n"
+                                                                                            << at.report;
         return at;
     }
 

@@ -50,8 +50,9 @@ TEST_F(TwoScreens, APlaceOnEitherScreenStaysAndOneOnNeitherGivesTheCorner) {
     ASSERT_FALSE(HasFailure());
     Toggle(general, PositionBox);
     Click(general, GeneralOk);
+    // The keys are written one after the other.
     EXPECT_TRUE(WaitForSetting("CONFIG", "TOP", "-26")) << SettingsText();
-    EXPECT_EQ(Setting("CONFIG", "LEFT"), "-3");
+    EXPECT_TRUE(WaitForSetting("CONFIG", "LEFT", "-3")) << SettingsText();
 }
 
 using OneScreen = Screens;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -45,7 +46,51 @@ protected:
         QCoreApplication::sendEvent(widget(bar()), &drop);
     }
     zarvo::ApplicationState& state() { return zarvo::State(); }
+
+    // A click of the left button at `at` of a control's widget, press and release.
+    void ClickIn(const TControl& control, QPoint at) {
+        QWidget* target = widget(control);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->size(), QSize(control.Width(), control.Height()));
+        const QPointF local(at), global(target->mapToGlobal(at));
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+    }
+    // The far corner of a control's box, the last pixel right and down.
+    static QPoint FarCorner(const TControl& control) { return {control.Width() - 1, control.Height() - 1}; }
 };
+
+TEST_F(QtDialogs, EveryKindOfControlTakesAClickAnywhereInItsBox) {
+    Start();
+    bar().K1->Click();
+    TBtnRightDlg1& general = *state().BtnRightDlg1;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return general.Active(); }));
+    // Right of their texts, which end well before their boxes do.
+    for (TCheckBox* box : {general.CheckBox1, general.CheckBox2}) {
+        SCOPED_TRACE(box->Name());
+        const bool before = box->Checked();
+        ClickIn(*box, FarCorner(*box));
+        EXPECT_NE(box->Checked(), before);
+        ClickIn(*box, {box->Width() - 1, 0});
+        EXPECT_EQ(box->Checked(), before);
+    }
+    ClickIn(*general.CancelBtn, FarCorner(*general.CancelBtn)); // a glyph button
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !widget(general)->isVisible(); }));
+
+    bar().K6->Click();
+    TBtnRightDlg& entry = *state().BtnRightDlg;
+    ASSERT_TRUE(ProcessEventsUntil([&] { return entry.Active(); }));
+    entry.Edit1->SetText("x");
+    ClickIn(*entry.Button2, {0, 0}); // a push button, クリア, at its first pixel
+    EXPECT_EQ(entry.Edit1->Text(), "");
+    entry.Edit1->SetText("x");
+    ClickIn(*entry.Button2, FarCorner(*entry.Button2));
+    EXPECT_EQ(entry.Edit1->Text(), "");
+}
 
 TEST_F(QtDialogs, ATitleAndAFileTypedWithTheKeyboardAreSavedByEnter) {
     Start();

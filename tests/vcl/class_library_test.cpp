@@ -166,6 +166,102 @@ TEST_F(ClassLibrary, FormsCentreAtTheirFirstShowingOnlyAndCountTheirFrame) {
     EXPECT_EQ(huge->Top(), 0);
 }
 
+// Two monitors, the primary one first: below the other, and right of it.
+const std::vector<win16::RECT> PrimaryBelow{{0, 600, 1024, 1368}, {0, 0, 800, 600}};
+const std::vector<win16::RECT> PrimaryRight{{800, 0, 1824, 768}, {0, 0, 800, 600}};
+
+// A main form of the bar's size with its client area at `x`, `y`, and a centred dialog.
+struct MainAndDialog {
+    TForm* main = nullptr;
+    TForm* dialog = nullptr;
+};
+MainAndDialog MakeMainAndDialog(TApplication& app, int x, int y) {
+    MainAndDialog forms;
+    app.CreateForm(forms.main);
+    forms.main->SetClientSize(185, 36);
+    forms.main->SetBounds(x - FrameLeft, y - FrameTop, forms.main->Width(), forms.main->Height());
+    forms.main->Show();
+    app.CreateForm(forms.dialog);
+    forms.dialog->SetPosition(TPosition::poScreenCenter);
+    forms.dialog->SetClientSize(196, 124);
+    return forms;
+}
+
+TEST_F(ClassLibrary, DialogsCentreOnTheMonitorThatHoldsTheMainFormsClientArea) {
+    struct Case {
+        const char* what;
+        const std::vector<win16::RECT>& monitors;
+        int barX, barY; // the main form's client area
+        int left, top;  // the dialog's frame: centred on that monitor
+    };
+    const Case cases[] = {
+        {"primary below, the bar on the other", PrimaryBelow, 0, 0, (800 - 202) / 2, (600 - 153) / 2},
+        {"primary below, the bar on it", PrimaryBelow, 0, 600, (1024 - 202) / 2, 600 + (768 - 153) / 2},
+        {"primary below, the bar mostly on it", PrimaryBelow, 0, 590, (1024 - 202) / 2,
+         600 + (768 - 153) / 2},
+        {"primary right, the bar on the other", PrimaryRight, 0, 0, (800 - 202) / 2, (600 - 153) / 2},
+        {"primary right, the bar on it", PrimaryRight, 900, 100, 800 + (1024 - 202) / 2, (768 - 153) / 2},
+        {"the bar on no monitor: the primary", PrimaryRight, 100, 700, 800 + (1024 - 202) / 2,
+         (768 - 153) / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        win16::SetMonitors(c.monitors);
+        const MainAndDialog forms = MakeMainAndDialog(app_, c.barX, c.barY);
+        forms.dialog->Show();
+        EXPECT_EQ(forms.dialog->Left(), c.left);
+        EXPECT_EQ(forms.dialog->Top(), c.top);
+        const win16::RECT monitor = DialogMonitor(); // where the message boxes open too
+        EXPECT_EQ(monitor.left + (monitor.right - monitor.left - 202) / 2, c.left);
+        delete forms.dialog; // owner mechanics
+        delete forms.main;
+    }
+}
+
+TEST_F(ClassLibrary, AFormLeftOnNoMonitorComesBackAndOneInSightStays) {
+    win16::SetMonitors(PrimaryBelow);
+    const MainAndDialog forms = MakeMainAndDialog(app_, 0, 0); // on the upper monitor
+    forms.dialog->Show();
+    forms.dialog->SetBounds(500, 400, forms.dialog->Width(), forms.dialog->Height()); // the user moved it
+    TForm* hidden = Create<TForm>(&app_);
+    hidden->SetPosition(TPosition::poScreenCenter);
+    hidden->SetClientSize(100, 50);
+    hidden->Show();
+    hidden->SetBounds(20, 20, hidden->Width(), hidden->Height());
+    hidden->Close();
+
+    // The remembered place stays while it is on a monitor.
+    forms.dialog->Close();
+    forms.dialog->Show();
+    EXPECT_EQ(forms.dialog->Left(), 500);
+    EXPECT_EQ(forms.dialog->Top(), 400);
+
+    // A monitor that changes under nothing moves nothing.
+    win16::SetMonitors({PrimaryBelow[0], {0, 0, 900, 600}});
+    app_.MonitorsChanged();
+    EXPECT_EQ(forms.main->Left(), -3);
+    EXPECT_EQ(forms.main->Top(), -26);
+    EXPECT_EQ(forms.dialog->Left(), 500);
+
+    // The upper monitor goes: the main form to the primary's corner as the frame puts it, the shown
+    // dialog centred again there; the hidden one at its next showing.
+    win16::SetMonitors({PrimaryBelow[0]});
+    app_.MonitorsChanged();
+    EXPECT_EQ(forms.main->Left(), -3);
+    EXPECT_EQ(forms.main->Top(), 600 - 26);
+    EXPECT_EQ(forms.dialog->Left(), (1024 - 202) / 2);
+    EXPECT_EQ(forms.dialog->Top(), 600 + (768 - 153) / 2);
+    EXPECT_EQ(hidden->Left(), 20);
+    hidden->Show();
+    EXPECT_EQ(hidden->Left(), (1024 - 106) / 2);
+    EXPECT_EQ(hidden->Top(), 600 + (768 - 79) / 2);
+
+    // A main form of which one row of the client area still shows stays where it is.
+    forms.main->SetBounds(100, 600 - 26 - 35, forms.main->Width(), forms.main->Height());
+    app_.MonitorsChanged();
+    EXPECT_EQ(forms.main->Top(), 600 - 26 - 35);
+}
+
 TEST_F(ClassLibrary, ActivationAndCloseArriveThroughTheWindowProcedure) {
     TForm* main = nullptr;
     app_.CreateForm(main);

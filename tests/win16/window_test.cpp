@@ -140,7 +140,21 @@ TEST(SystemMetrics, MonitorFromRectFindsTheMonitorSharingTheMostArea) {
         EXPECT_EQ(MonitorFromRect(&c.rect, c.flags), c.expected);
     }
     EXPECT_EQ(MonitorFromRect(nullptr, MONITOR_DEFAULTTONULL), HMONITOR{});
+
+    // What the monitors are, the primary one flagged; one that is not there has nothing to say.
+    MONITORINFO info;
+    ASSERT_TRUE(GetMonitorInfo(HMONITOR{2}, &info));
+    EXPECT_EQ(info.rcMonitor.left, 1024);
+    EXPECT_EQ(info.rcMonitor.bottom, 600);
+    EXPECT_EQ(info.rcWork.right, 1824);
+    EXPECT_EQ(info.dwFlags, 0u);
+    ASSERT_TRUE(GetMonitorInfo(HMONITOR{1}, &info));
+    EXPECT_EQ(info.rcMonitor.right, 1024);
+    EXPECT_EQ(info.dwFlags, MONITORINFOF_PRIMARY);
+    EXPECT_FALSE(GetMonitorInfo(HMONITOR{3}, &info));
+    EXPECT_FALSE(GetMonitorInfo(HMONITOR{}, &info));
     SetScreenSize(1024, 768); // one monitor again
+    EXPECT_FALSE(GetMonitorInfo(HMONITOR{2}, &info));
     const RECT second{1100, 10, 1150, 50};
     EXPECT_EQ(MonitorFromRect(&second, MONITOR_DEFAULTTONULL), HMONITOR{});
 }

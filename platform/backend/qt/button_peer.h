@@ -18,6 +18,9 @@ public:
     void Mirror(Change what) override;
 
 protected:
+    // A click anywhere in the button's rectangle presses it, not only on the face that the style
+    // draws inside it.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

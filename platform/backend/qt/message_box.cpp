@@ -1,11 +1,10 @@
 #include "message_box.h"
 
 #include "catalogue.h"
+#include "forms.h"
 #include "text.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 
 namespace vcl::qt {
 
@@ -30,8 +29,9 @@ QMessageBox::Icon iconFor(win16::UINT style) {
     }
 }
 
-// Centred by its client area on the primary screen, as soon as its size is known (at its showing)
-// and before it is mapped: left to itself, Qt guesses the window manager's frame, and misses.
+// Centred by its client area on the monitor where the dialogs open, as soon as its size is known
+// (at its showing) and before it is mapped: left to itself, Qt guesses the window manager's frame,
+// and misses.
 class CentredMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -39,11 +39,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect placed(QPoint(), size());
-            placed.moveCenter(screen->geometry().center());
-            move(placed.topLeft());
-        }
+        const win16::RECT monitor = DialogMonitor();
+        QRect placed(QPoint(), size());
+        placed.moveCenter(
+            QRect(monitor.left, monitor.top, monitor.right - monitor.left, monitor.bottom - monitor.top)
+                .center());
+        move(placed.topLeft());
     }
 };
 

@@ -4,9 +4,12 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -44,7 +47,15 @@ TMenuItem* RunPopupMenu(TPopupMenu& menu, QPoint at, QWidget* owner) {
             QAccessible::updateAccessibility(&opened);
         });
     });
-    const QAction* chosen = shown.exec(MenuOrigin(menu.Alignment(), at, shown.sizeHint().width()));
+    QPoint origin = MenuOrigin(menu.Alignment(), at, shown.sizeHint().width());
+    // Kept on the monitor of the point it opens at, whose edge pushes it as the screen's does: Qt
+    // keeps a menu on the monitor of its corner, which may be another one, or none.
+    if (const QScreen* screen = QGuiApplication::screenAt(at)) {
+        const QRect area = screen->geometry();
+        origin.setX(std::clamp(origin.x(), area.left(),
+                               std::max(area.left(), area.right() + 1 - shown.sizeHint().width())));
+    }
+    const QAction* chosen = shown.exec(origin);
     for (const auto& [action, item] : actions)
         if (action == chosen) return item;
     return nullptr;

@@ -49,9 +49,24 @@ QtBackend::QtBackend(int& argc, char** argv) {
     translations_ = std::make_unique<Translations>();
     ApplyDesktopLook();
     tellMonitors();
-    // A monitor plugged in or out while the program runs.
-    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &dispatcher_, [] { tellMonitors(); });
-    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &dispatcher_, [] { tellMonitors(); });
+    // A monitor plugged in or out, moved or resized while the program runs: a window left out of
+    // sight by it comes back.
+    auto monitorsChanged = [] {
+        tellMonitors();
+        if (Application != nullptr) Application->MonitorsChanged();
+    };
+    auto watchScreen = [this, monitorsChanged](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, &dispatcher_, monitorsChanged);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, &dispatcher_,
+                     [watchScreen, monitorsChanged](QScreen* screen) {
+                         watchScreen(screen);
+                         monitorsChanged();
+                     });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &dispatcher_, monitorsChanged);
+    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, &dispatcher_, monitorsChanged);
     // Posted messages may come from any thread; one queued dispatch drains whatever has piled up.
     win16::SetDropTargetHook([this](win16::HWND hwnd, bool accept) {
         for (const auto& [form, window] : windows_)

@@ -44,6 +44,9 @@ public:
 
 protected:
     void nextCheckState() override {}
+    // A click anywhere in the box's rectangle toggles it, right of its text too; Qt's own box takes
+    // only its indicator and text.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 class LabelPeer : public PeerOf<QLabel, TLabel> {

@@ -49,7 +49,8 @@ bool applyFlags(QWidget& window, Qt::WindowFlags flags) {
 } // namespace
 
 WindowPlacement::WindowPlacement(QWidget& window, TForm& form, std::chrono::milliseconds settleTime)
-    : window_(window), form_(form), watch_(window, [this] { Moved(); }) {
+    : window_(window), form_(form), watch_(
+                                        window, [this] { Moved(); }, [this] { TakenOver(); }) {
     settle_.setSingleShot(true);
     settle_.setInterval(settleTime);
     QObject::connect(&settle_, &QTimer::timeout, &settle_, [this] { Settle(); });
@@ -94,6 +95,12 @@ QPoint WindowPlacement::clientNow() const {
     const QPoint origin = screen->geometry().topLeft();
     const QPointF logical = QPointF(*native - origin) / screen->devicePixelRatio();
     return origin + logical.toPoint();
+}
+
+void WindowPlacement::TakenOver() {
+    // A window manager that frames the window only now, after the while of its placement, moves
+    // it now: that is its answer to the placement still, not the user's drag.
+    if (window_.isVisible()) settle_.start();
 }
 
 void WindowPlacement::Moved() {

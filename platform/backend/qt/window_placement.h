@@ -39,6 +39,8 @@ public:
     void AwaitWindowSystem() { settle_.start(); }
     // The window moved (its moveEvent).
     void Moved();
+    // The window manager framed the window, maybe long after it was shown.
+    void TakenOver();
     // The end of the while after a placement (the settle timer calls it).
     void Settle();
 

@@ -189,9 +189,12 @@ void X11KeepNormalWindowType(const QWidget& window) {
     xcb_flush(native.connection);
 }
 
-X11ConfigureWatch::X11ConfigureWatch(const QWidget& window, std::function<void()> moved)
-    : window_(window), moved_(std::move(moved)) {
-    if (nativeOf(window).connection == nullptr) return;
+X11ConfigureWatch::X11ConfigureWatch(const QWidget& window, std::function<void()> moved,
+                                     std::function<void()> takenOver)
+    : window_(window), moved_(std::move(moved)), takenOver_(std::move(takenOver)) {
+    xcb_connection_t* connection = nativeOf(window).connection;
+    if (connection == nullptr) return;
+    frameExtents_ = atom(connection, "_NET_FRAME_EXTENTS");
     QCoreApplication::instance()->installNativeEventFilter(this);
     installed_ = true;
 }
@@ -204,13 +207,29 @@ X11ConfigureWatch::~X11ConfigureWatch() {
 bool X11ConfigureWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    // The top bit marks an event that a client (the window manager) sent.
-    if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
-    const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
-    if (configure->window != static_cast<xcb_window_t>(window_.internalWinId())) return false;
-    // The window may be gone by the time the loop comes to it: the callback's owner guards that
+    const auto own = static_cast<xcb_window_t>(window_.internalWinId());
+    // The window may be gone by the time the loop comes to it: the callbacks' owner guards that
     // through the context object.
-    QTimer::singleShot(0, const_cast<QWidget*>(&window_), moved_);
+    auto later = [this](const std::function<void()>& call) {
+        QTimer::singleShot(0, const_cast<QWidget*>(&window_), call);
+    };
+    // The top bit marks an event that a client (the window manager) sent.
+    switch (event->response_type & 0x7f) {
+    case XCB_CONFIGURE_NOTIFY:
+        if (static_cast<const xcb_configure_notify_event_t*>(message)->window == own) later(moved_);
+        break;
+    case XCB_REPARENT_NOTIFY:
+        if (static_cast<const xcb_reparent_notify_event_t*>(message)->window == own) later(takenOver_);
+        break;
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+        if (property->window == own && property->atom == frameExtents_ && frameExtents_ != XCB_ATOM_NONE)
+            later(takenOver_);
+        break;
+    }
+    default:
+        break;
+    }
     return false;
 }
 

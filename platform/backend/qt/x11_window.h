@@ -6,6 +6,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QPoint>
 
+#include <cstdint>
+
 #include <functional>
 #include <optional>
 
@@ -42,10 +44,12 @@ void X11KeepNormalWindowType(const QWidget& window);
 
 // Calls `moved` (on the loop, after Qt has seen the event) for every ConfigureNotify of the window,
 // the window manager's synthetic ones included: its answer to a request can be a place that Qt
-// does not report as a move.
+// does not report as a move. Calls `takenOver` when the window manager frames the window (reparents
+// it, or says what its frame is, _NET_FRAME_EXTENTS), which can come well after the map request
+// while it is busy, such as in a session's first seconds.
 class X11ConfigureWatch : public QAbstractNativeEventFilter {
 public:
-    X11ConfigureWatch(const QWidget& window, std::function<void()> moved);
+    X11ConfigureWatch(const QWidget& window, std::function<void()> moved, std::function<void()> takenOver);
     ~X11ConfigureWatch() override;
     X11ConfigureWatch(const X11ConfigureWatch&) = delete;
     X11ConfigureWatch& operator=(const X11ConfigureWatch&) = delete;
@@ -55,6 +59,8 @@ public:
 private:
     const QWidget& window_;
     std::function<void()> moved_;
+    std::function<void()> takenOver_;
+    std::uint32_t frameExtents_ = 0; // the atom
     bool installed_ = false;
 };
 

@@ -250,4 +250,20 @@ HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
     return best;
 }
 
+/***********************************************************************
+ *  GetMonitorInfo
+ *
+ * The rectangle of a monitor that MonitorFromRect named; FALSE for one that is not there (any more).
+ */
+BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info) {
+    WindowTable& t = table();
+    std::lock_guard guard(t.lock);
+    const auto index = static_cast<std::size_t>(monitor);
+    if (info == nullptr || index == 0 || index > t.monitors.size()) return FALSE;
+    info->rcMonitor = t.monitors[index - 1];
+    info->rcWork = info->rcMonitor;
+    info->dwFlags = index == 1 ? MONITORINFOF_PRIMARY : 0;
+    return TRUE;
+}
+
 } // namespace win16
