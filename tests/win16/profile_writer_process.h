@@ -21,10 +21,11 @@ struct FsyncShim {
     int failsWith = 0; // an errno value
 };
 
-// Starts the helper writing `count` keys "<prefix><n>" into [shared] of `file`; its standard output
-// (the last error of a failed write) goes to `outputTo` when it is not negative.
+// Starts the helper writing `count` keys "<prefix><n>" into [shared] of `file`, in the helper's
+// `mode` ("" one write each, "actions", "exit"); its standard output (the last error of a failed
+// write) goes to `outputTo` when it is not negative.
 inline pid_t StartWriter(const fs::path& file, const std::string& prefix, int count, FsyncShim shim,
-                         int outputTo = -1) {
+                         int outputTo = -1, const std::string& mode = "") {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (!std::string_view(*entry).starts_with("LD_PRELOAD=") &&
@@ -38,6 +39,7 @@ inline pid_t StartWriter(const fs::path& file, const std::string& prefix, int co
     environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
                           "verify_asan_link_order=0");
     std::vector<std::string> argv{ZARVO_PROFILE_WRITER, file.string(), prefix, std::to_string(count)};
+    if (!mode.empty()) argv.push_back(mode);
     std::vector<char*> args, env;
     for (std::string& a : argv)
         args.push_back(a.data());
