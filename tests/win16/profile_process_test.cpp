@@ -2,6 +2,7 @@
 // in the middle leaves the old or the new file, never a part of one.
 #include "kernel/profile.h"
 #include "profile_test_files.h"
+#include "profile_writer_process.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,18 @@ TEST(ProfileProcesses, AWriterKilledMidwayLeavesTheOldOrTheNewFile) {
     }
     // The kills did land in the middle of writes, or this test proved nothing.
     EXPECT_GT(killedWithATempFile, 0);
+}
+
+TEST(ProfileProcesses, AnExitFlushesTheCommitsStillQueued) {
+    ScratchDir dir;
+    const fs::path file = dir / "settings.ini";
+    // Five actions, then exit() at once; each commit's flush takes 200 ms.
+    const pid_t writer = StartWriter(file, "x", 5, {std::chrono::milliseconds(200)}, -1, "exit");
+    ASSERT_GT(writer, 0);
+    EXPECT_EQ(ExitCode(writer), 0);
+    const auto document = win16::profile::ProfileDocument::Parse(ReadBytes(file), win16::CodePage::Utf8);
+    for (int n = 0; n < 5; ++n)
+        EXPECT_EQ(document.Find("shared", "x" + std::to_string(n)), std::to_string(n)) << n;
 }
 
 } // namespace
