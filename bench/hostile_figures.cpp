@@ -330,18 +330,21 @@ void AddSaveCases(std::vector<Case>& cases) {
                          Reaped(holder);
                          return m;
                      }});
-    cases.push_back({"slow-flush", "1.5 s flush: an action of four keys", "0.15 s flush: an action of four keys",
+    cases.push_back({"slow-flush",
+                     "1.5 s flush: an action of four keys",
+                     "0.15 s flush: an action of four keys",
                      [](const fs::path& root, bool quick) {
                          WriteFile(root / "slow.ini", "[CONFIG]\nONTOP=0\n");
                          MarkQuick(root, quick);
                      },
                      [](const fs::path& root) {
-                         if (IsQuick(root)) setenv("ZARVO_SLOW_FSYNC_MS", "150", 1); // the shim reads it at each flush
+                         if (IsQuick(root))
+                             setenv("ZARVO_SLOW_FSYNC_MS", "150", 1); // the shim reads it at each flush
                          return SaveAction(root / "slow.ini", {"ONTOP", "TOP", "LEFT", "EDITER"});
                      },
                      {kSlowFsync, "ZARVO_SLOW_FSYNC_MS=1500"}});
-    cases.push_back({"stopped-waiter", "another copy stopped while it waits for the lock: an action",
-                     nullptr, [](const fs::path& root, bool) { WriteFile(root / "stop.ini", "[CONFIG]\n"); },
+    cases.push_back({"stopped-waiter", "another copy stopped while it waits for the lock: an action", nullptr,
+                     [](const fs::path& root, bool) { WriteFile(root / "stop.ini", "[CONFIG]\n"); },
                      [](const fs::path& root) {
                          const fs::path file = root / "stop.ini";
                          const pid_t holder = HoldLockFor(file, 300ms);
@@ -355,7 +358,8 @@ void AddSaveCases(std::vector<Case>& cases) {
                          Reaped(holder);
                          return m;
                      }});
-    cases.push_back({"eight-writers", "eight copies saving at once, 60 ms flush, 20 actions each (slowest)",
+    cases.push_back({"eight-writers",
+                     "eight copies saving at once, 60 ms flush, 20 actions each (slowest)",
                      "eight copies saving at once, 10 ms flush, 5 actions each (slowest)",
                      [](const fs::path& root, bool quick) {
                          WriteFile(root / "eight.ini", "[CONFIG]\n");
@@ -390,59 +394,62 @@ void AddSaveCases(std::vector<Case>& cases) {
                          return m;
                      },
                      {kSlowFsync, "ZARVO_SLOW_FSYNC_MS=60"}});
-    cases.push_back({"in-place-writer", "an editor saving in place, 1.5 s pauses, 3 saves: actions meanwhile",
-                     "an editor saving in place, 0.3 s pauses, 1 save: actions meanwhile",
-                     [](const fs::path& root, bool quick) {
-                         std::string base = "[links]\n";
-                         for (int i = 0; i < 200; ++i)
-                             base += "File" + std::to_string(i) + "=/usr/bin/program" + std::to_string(i) + "\n";
-                         WriteFile(root / "edited.ini", base);
-                         MarkQuick(root, quick);
-                     },
-                     [](const fs::path& root) {
-                         const fs::path file = root / "edited.ini";
-                         const bool quick = IsQuick(root);
-                         const pid_t editor = fork();
-                         if (editor == 0) {
-                             // Reads the file, then truncates it and writes it back in four pieces,
-                             // without any lock, pausing between them.
-                             for (int round = 0; round < (quick ? 1 : 3); ++round) {
-                                 std::ifstream in(file, std::ios::binary);
-                                 std::string text{std::istreambuf_iterator<char>(in), {}};
-                                 text += "[editor" + std::to_string(round) + "]\nsaved=1\n";
-                                 const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-                                 const std::size_t step = text.size() / 4 + 1;
-                                 for (std::size_t at = 0; fd >= 0 && at < text.size(); at += step) {
-                                     (void)!::write(fd, text.data() + at, std::min(step, text.size() - at));
-                                     if (at + step < text.size()) std::this_thread::sleep_for(quick ? 300ms : 1500ms);
-                                 }
-                                 ::close(fd);
-                             }
-                             _exit(0);
-                         }
-                         Measured m;
-                         int saves = 0, landed = 0, torn = 0;
-                         while (waitpid(editor, nullptr, WNOHANG) == 0) {
-                             const std::string key = "k" + std::to_string(saves++);
-                             Timed(m, [&] {
-                                 const win16::ActionScope action;
-                                 return WriteSetting(file, "CONFIG", key.c_str(), "1");
-                             });
-                             landed += win16::WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str());
-                             win16::WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
-                             torn += ReadSetting(file, "links", "File199") != "/usr/bin/program199";
-                             std::this_thread::sleep_for(20ms);
-                         }
-                         int kept = 0;
-                         for (int round = 0; round < (quick ? 1 : 3); ++round)
-                             kept += ReadSetting(file, ("editor" + std::to_string(round)).c_str(), "saved") == "1";
-                         m.note = (torn == 0 ? "never torn; " : std::to_string(torn) + " torn; ") +
-                                  std::to_string(landed) + " of " + std::to_string(saves) + " saves landed; " +
-                                  std::to_string(kept) + " editor saves kept";
-                         return m;
-                     }});
-    cases.push_back({"full-disk", "a full disk (every flush fails with ENOSPC): an action of four keys",
-                     nullptr, [](const fs::path& root, bool) { WriteFile(root / "full.ini", "[CONFIG]\n"); },
+    cases.push_back(
+        {"in-place-writer", "an editor saving in place, 1.5 s pauses, 3 saves: actions meanwhile",
+         "an editor saving in place, 0.3 s pauses, 1 save: actions meanwhile",
+         [](const fs::path& root, bool quick) {
+             std::string base = "[links]\n";
+             for (int i = 0; i < 200; ++i)
+                 base += "File" + std::to_string(i) + "=/usr/bin/program" + std::to_string(i) + "\n";
+             WriteFile(root / "edited.ini", base);
+             MarkQuick(root, quick);
+         },
+         [](const fs::path& root) {
+             const fs::path file = root / "edited.ini";
+             const bool quick = IsQuick(root);
+             const pid_t editor = fork();
+             if (editor == 0) {
+                 // Reads the file, then truncates it and writes it back in four pieces,
+                 // without any lock, pausing between them.
+                 for (int round = 0; round < (quick ? 1 : 3); ++round) {
+                     std::ifstream in(file, std::ios::binary);
+                     std::string text{std::istreambuf_iterator<char>(in), {}};
+                     text += "[editor" + std::to_string(round) + "]\nsaved=1\n";
+                     const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+                     const std::size_t step = text.size() / 4 + 1;
+                     for (std::size_t at = 0; fd >= 0 && at < text.size(); at += step) {
+                         (void)!::write(fd, text.data() + at, std::min(step, text.size() - at));
+                         if (at + step < text.size()) std::this_thread::sleep_for(quick ? 300ms : 1500ms);
+                     }
+                     ::close(fd);
+                 }
+                 _exit(0);
+             }
+             Measured m;
+             int saves = 0, landed = 0, torn = 0;
+             while (waitpid(editor, nullptr, WNOHANG) == 0) {
+                 const std::string key = "k" + std::to_string(saves++);
+                 Timed(m, [&] {
+                     const win16::ActionScope action;
+                     return WriteSetting(file, "CONFIG", key.c_str(), "1");
+                 });
+                 landed += win16::WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str());
+                 win16::WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+                 torn += ReadSetting(file, "links", "File199") != "/usr/bin/program199";
+                 std::this_thread::sleep_for(20ms);
+             }
+             int kept = 0;
+             for (int round = 0; round < (quick ? 1 : 3); ++round)
+                 kept += ReadSetting(file, ("editor" + std::to_string(round)).c_str(), "saved") == "1";
+             m.note = (torn == 0 ? "never torn; " : std::to_string(torn) + " torn; ") +
+                      std::to_string(landed) + " of " + std::to_string(saves) + " saves landed; " +
+                      std::to_string(kept) + " editor saves kept";
+             return m;
+         }});
+    cases.push_back({"full-disk",
+                     "a full disk (every flush fails with ENOSPC): an action of four keys",
+                     nullptr,
+                     [](const fs::path& root, bool) { WriteFile(root / "full.ini", "[CONFIG]\n"); },
                      [](const fs::path& root) {
                          return SaveAction(root / "full.ini", {"ONTOP", "TOP", "LEFT", "EDITER"});
                      },
@@ -459,7 +466,6 @@ void AddSaveCases(std::vector<Case>& cases) {
                                            std::string(100, 'v'));
                      }});
 }
-
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;

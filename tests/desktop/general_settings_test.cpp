@@ -1,8 +1,8 @@
 // The general settings of the real bar: stay-on-top switched off and on again (in both window
 // manager protocols), with drops from pcmanfm still reaching the bar after each switch; the bar's
 // place stored after a drag by its caption; and a restart that finds the place, a launcher slot, the
-// editor and the links back; and on a slow disk, an OK followed at once by SIGTERM: the bar ends
-// with status 0 once the keys are on disk.
+// editor and the links back; and on a slow disk, an OK followed at once by a termination signal or
+// the menu's exit: the bar ends with status 0 once the keys are on disk.
 #include "drop_fixture.h"
 
 #include <gtest/gtest.h>
@@ -125,18 +125,32 @@ protected:
     }
 };
 
-TEST_F(OnASlowDisk, ASigtermJustAfterAnOkEndsTheBarWithStatusZeroAndTheKeysOnDisk) {
-    ASSERT_NO_FATAL_FAILURE(StartBar());
-    const WindowGeometry general = OpenGeneralSettings();
-    ASSERT_FALSE(HasFailure());
-    Toggle(general, OnTopBox);
-    Click(general, GeneralOk);
-    // The OK is over (its dialog gone) long before its commit's two flushes are.
-    WaitHidden(general, "the dialog after OK");
-    EXPECT_FALSE(std::filesystem::exists(bar_->SettingsFile()));
-    bar_->Signal(SIGTERM);
-    EXPECT_EQ(bar_->Wait(std::chrono::seconds(20)), 0) << bar_->Said();
-    EXPECT_EQ(testing_support::ReadBytes(bar_->SettingsFile()), "[CONFIG]\nONTOP=0\nEDITER=NOTEPAD.EXE\n");
+TEST_F(OnASlowDisk, EveryWayOutJustAfterAnOkEndsWithStatusZeroAndTheKeysOnDisk) {
+    // Every way out of the bar, each right after an OK whose save takes two slow flushes.
+    const struct {
+        const char* name;
+        int signal; // 0: the menu's 終了
+    } ways[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}, {"終了", 0}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        std::filesystem::remove(bar_->SettingsFile());
+        ASSERT_NO_FATAL_FAILURE(StartBar());
+        const WindowGeometry general = OpenGeneralSettings();
+        ASSERT_FALSE(HasFailure());
+        Toggle(general, OnTopBox);
+        Click(general, GeneralOk);
+        // The OK is over (its dialog gone) long before its commit's two flushes are.
+        WaitHidden(general, "the dialog after OK");
+        EXPECT_FALSE(std::filesystem::exists(bar_->SettingsFile()));
+        if (way.signal != 0)
+            bar_->Signal(way.signal);
+        else
+            FromMenu(MenuItem::Exit);
+        EXPECT_EQ(bar_->Wait(std::chrono::seconds(20)), 0) << bar_->Said();
+        EXPECT_EQ(testing_support::ReadBytes(bar_->SettingsFile()),
+                  "[CONFIG]\nONTOP=0\nEDITER=NOTEPAD.EXE\n");
+        ASSERT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(barWindow_); }));
+    }
 }
 
 } // namespace
