@@ -422,11 +422,12 @@ void AddSaveCases(std::vector<Case>& cases) {
                          if (at + step < text.size()) std::this_thread::sleep_for(quick ? 300ms : 1500ms);
                      }
                      ::close(fd);
+                     std::this_thread::sleep_for(200ms); // between two saves of a person's
                  }
                  _exit(0);
              }
              Measured m;
-             int saves = 0, landed = 0, torn = 0;
+             int saves = 0, landed = 0;
              while (waitpid(editor, nullptr, WNOHANG) == 0) {
                  const std::string key = "k" + std::to_string(saves++);
                  Timed(m, [&] {
@@ -434,16 +435,20 @@ void AddSaveCases(std::vector<Case>& cases) {
                      return WriteSetting(file, "CONFIG", key.c_str(), "1");
                  });
                  landed += win16::WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str());
-                 win16::WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
-                 torn += ReadSetting(file, "links", "File199") != "/usr/bin/program199";
                  std::this_thread::sleep_for(20ms);
              }
+             // Torn: a line of the editor's text missing once it is done.
+             win16::WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+             int torn = 0;
+             for (int i = 0; i < 200; ++i)
+                 torn += ReadSetting(file, "links", ("File" + std::to_string(i)).c_str()) !=
+                         "/usr/bin/program" + std::to_string(i);
              int kept = 0;
              for (int round = 0; round < (quick ? 1 : 3); ++round)
                  kept += ReadSetting(file, ("editor" + std::to_string(round)).c_str(), "saved") == "1";
-             m.note = (torn == 0 ? "never torn; " : std::to_string(torn) + " torn; ") +
-                      std::to_string(landed) + " of " + std::to_string(saves) + " saves landed; " +
-                      std::to_string(kept) + " editor saves kept";
+             m.note = (torn == 0 ? "never torn; " : std::to_string(torn) + " lines lost; ") +
+                      std::to_string(kept) + " editor saves kept; " + std::to_string(landed) + " of " +
+                      std::to_string(saves) + " saves landed";
              return m;
          }});
     cases.push_back({"full-disk",
