@@ -266,8 +266,8 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
             return IdentityAt(target) == identity;
         };
         const std::int64_t writtenAt = NowNs();
-        const auto written =
-            ReplaceFile(target, pieces, exists ? &current.info : nullptr, stillAsRead, error);
+        const auto written = ReplaceFile(target, pieces, exists ? &current.info : nullptr, stillAsRead,
+                                         lock->Kind() != LockKind::None, error);
         if (!written && error == kChangedMeanwhile) {
             // Changed while we worked on it: read again once it is quiet, and redo the edits.
             if (!kernelTells && !settle()) return failAll(WriteError::NeverSettled);

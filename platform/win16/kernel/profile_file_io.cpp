@@ -225,7 +225,7 @@ void RemoveOldTemps(const fs::path& target) {
 
 std::optional<FileIdentity> ReplaceFile(const fs::path& target, std::span<const std::string_view> pieces,
                                         const struct stat* old, const std::function<bool()>& stillAsRead,
-                                        int& error) {
+                                        bool locked, int& error) {
     fs::path tempPath = TempPath(target);
     const auto fail = [&error](int cause) {
         error = cause;
@@ -235,7 +235,9 @@ std::optional<FileIdentity> ReplaceFile(const fs::path& target, std::span<const 
     // since. What may not be removed (a folder, another user's file in a sticky folder) is left
     // alone, and the save takes a fresh name.
     UniqueFd fd;
-    if (::unlink(tempPath.c_str()) == 0 || errno == ENOENT)
+    if (!locked)
+        errno = EEXIST;
+    else if (::unlink(tempPath.c_str()) == 0 || errno == ENOENT)
         fd.Reset(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
     if (!fd) {
         const int cause = errno;

@@ -82,12 +82,14 @@ inline constexpr int kChangedMeanwhile = -1;
 // Last thing before the rename, `stillAsRead` is asked whether the file is still as it was read
 // (and nobody has it open for writing); if not, nothing is renamed and the error is
 // kChangedMeanwhile.
+// Without a lock (`locked` false) the temporary always gets a fresh name, since another writer may be
+// at the usual one at the same moment.
 // Gives the new file's identity; nullopt when anything failed (a full disk, a file-size limit), with
 // the errno value of the call that failed in `error`, and then `target` is as it was. The folder is
 // not flushed: SyncFolder does that, once the lock is let go.
 std::optional<FileIdentity> ReplaceFile(const std::filesystem::path& target,
                                         std::span<const std::string_view> pieces, const struct stat* old,
-                                        const std::function<bool()>& stillAsRead, int& error);
+                                        const std::function<bool()>& stillAsRead, bool locked, int& error);
 
 // Makes a rename in `folder` durable; a file system that cannot sync a folder still has the file.
 void SyncFolder(const std::filesystem::path& folder);
