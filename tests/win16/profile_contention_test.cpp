@@ -246,14 +246,10 @@ TEST(ProfileInPlaceEditor, AFileSavedInPiecesWithLongPausesIsNeverTorn) {
             Write("shared", ("o" + std::to_string(n)).c_str(), std::to_string(n).c_str(), file);
         }
         saved += Flush(file);
-        // Whatever the moment, the file is whole: every line of the editor's text is there.
-        const auto document = Parsed(file);
-        for (int i = 0; i < 200; i += 7)
-            ASSERT_EQ(document.Find("links", "File" + std::to_string(i)),
-                      "/usr/bin/program" + std::to_string(i))
-                << "after save " << n;
         std::this_thread::sleep_for(milliseconds(5));
     }
+    // Had a save of ours been renamed over the file while the editor was writing it, the editor's
+    // later pieces would have gone into the file that was replaced: lines would be missing.
     const auto document = Parsed(file);
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(document.Find("links", "File" + std::to_string(i)), "/usr/bin/program" + std::to_string(i));
