@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -132,18 +133,19 @@ TEST_F(ProfileActionCommit, ACommitThatFailsTellsWhyAndItsKeysReadAsTheFileHasTh
     const std::string bytes = "[CONFIG]\nTOP=1\n;" + big + "\n";
     WriteBytes(file_, bytes);
     const std::string longValue(200, 't');
-    std::optional<win16::DWORD> told;
-    int tellings = 0;
+    constexpr win16::DWORD kUntold = ~win16::DWORD{0};
+    std::atomic<win16::DWORD> told{kUntold}; // told on the writer thread
+    std::atomic<int> tellings{0};
     {
         const win16::ActionScope action;
         EXPECT_TRUE(Write("CONFIG", "TOP", "2", file_));
         EXPECT_TRUE(Write("CONFIG", "TITLE", longValue.c_str(), file_));
         win16::CommitActionWrites([&](win16::DWORD error) {
-            told = error;
             ++tellings;
+            told = error;
         });
     }
-    EXPECT_TRUE(testing_support::WaitFor([&] { return told.has_value(); }));
+    EXPECT_TRUE(testing_support::WaitFor([&] { return told != kUntold; }));
     EXPECT_EQ(told, win16::ERROR_FILE_TOO_LARGE);
     EXPECT_FALSE(Flush(file_));
     EXPECT_EQ(win16::GetLastError(), win16::ERROR_FILE_TOO_LARGE);

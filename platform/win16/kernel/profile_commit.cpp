@@ -183,14 +183,16 @@ void CommitQueue::Work() {
         // The edits are in the file (and its cached version) or failed: reads no longer need them.
         for (const Commit& commit : batch)
             Pending().Drop(commit.id);
+        // The outcomes are told before a flush can return, so that what a listener does with one (a
+        // message for the program's loop) is done by then.
+        for (std::size_t n = 0; n < batch.size(); ++n)
+            batch[n].ticket->End(outcomes[n]);
         lock.lock();
         for (const WriteError error : outcomes)
             if (error != WriteError::None) unflushed_.emplace(target, error);
         busy_.reset();
         lock.unlock();
         idle_.notify_all();
-        for (std::size_t n = 0; n < batch.size(); ++n)
-            batch[n].ticket->End(outcomes[n]);
         lock.lock();
     }
 }
