@@ -38,18 +38,18 @@ int CopyNameList(const char* section, char* buffer, int size, const char* file);
 // Why a write failed.
 enum class WriteError {
     None,
-    RefusedText,    // a name or value that would change the file's structure, or that the file's
-                    // encoding cannot hold
-    PathNotFound,   // the file's folder is missing, or the path names no file
-    IsFolder,       // a folder stands where the file should be
-    AccessDenied,   // a device in the file's place; a read-only file or folder and no store
-    DiskFull,       // no room on the disk, or over the user's quota
-    LockNeverCame,  // another writer held the lock for the whole wait
-    NeverSettled,   // another program kept writing the file for the whole wait
-    TimedOut,       // a flush whose commits had not ended by its deadline
-    TooLarge,       // the file is, or would become, bigger than a settings file can be
-    OutOfMemory,    // the edit could not be made
-    Other,          // any other failure to read or replace the file
+    RefusedText,   // a name or value that would change the file's structure, or that the file's
+                   // encoding cannot hold
+    PathNotFound,  // the file's folder is missing, or the path names no file
+    IsFolder,      // a folder stands where the file should be
+    AccessDenied,  // a device in the file's place; a read-only file or folder and no store
+    DiskFull,      // no room on the disk, or over the user's quota
+    LockNeverCame, // another writer held the lock for the whole wait
+    NeverSettled,  // another program kept writing the file for the whole wait
+    TimedOut,      // a flush whose commits had not ended by its deadline
+    TooLarge,      // the file is, or would become, bigger than a settings file can be
+    OutOfMemory,   // the edit could not be made
+    Other,         // any other failure to read or replace the file
 };
 
 // Writes `edit` into `file`. What can be told at once fails at once, with nothing queued: refused

@@ -171,6 +171,7 @@ WriteError WriteValue(const ProfileEdit& edit, const fs::path& file, const Profi
     commit.env = env;
     commit.codePage = cp;
     commit.edits.push_back(owned);
+    commit.waited = true;
     Pending().Add(commit.id, location->target, std::move(owned));
     return Submit(std::move(commit))->Wait();
 }

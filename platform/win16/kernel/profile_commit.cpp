@@ -188,8 +188,8 @@ void CommitQueue::Work() {
         for (std::size_t n = 0; n < batch.size(); ++n)
             batch[n].ticket->End(outcomes[n]);
         lock.lock();
-        for (const WriteError error : outcomes)
-            if (error != WriteError::None) unflushed_.emplace(target, error);
+        for (std::size_t n = 0; n < batch.size(); ++n)
+            if (outcomes[n] != WriteError::None && !batch[n].waited) unflushed_.emplace(target, outcomes[n]);
         busy_.reset();
         lock.unlock();
         idle_.notify_all();

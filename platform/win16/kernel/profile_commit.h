@@ -51,6 +51,9 @@ struct Commit {
     ProfileEnvironment env;
     CodePage codePage = CodePage::Utf8;
     std::vector<OwnedEdit> edits;
+    // The writer waits for it and is told its outcome (a write outside any action): a flush does not
+    // tell it again.
+    bool waited = false;
     std::shared_ptr<CommitTicket> ticket = std::make_shared<CommitTicket>();
 };
 
