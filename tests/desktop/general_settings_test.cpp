@@ -126,11 +126,18 @@ protected:
 };
 
 TEST_F(OnASlowDisk, EveryWayOutJustAfterAnOkEndsWithStatusZeroAndTheKeysOnDisk) {
-    // Every way out of the bar, each right after an OK whose save takes two slow flushes.
+    // Every way out of the bar, each right after an OK whose save takes two slow flushes; the end of
+    // the X session last, since nothing comes after it.
+    enum class Way { Signal, Menu, SessionEnd };
     const struct {
         const char* name;
-        int signal; // 0: the menu's 終了
-    } ways[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}, {"終了", 0}};
+        Way way;
+        int signal;
+    } ways[] = {{"SIGTERM", Way::Signal, SIGTERM},
+                {"SIGINT", Way::Signal, SIGINT},
+                {"SIGHUP", Way::Signal, SIGHUP},
+                {"終了", Way::Menu, 0},
+                {"the X session's end", Way::SessionEnd, 0}};
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         std::filesystem::remove(bar_->SettingsFile());
@@ -142,14 +149,28 @@ TEST_F(OnASlowDisk, EveryWayOutJustAfterAnOkEndsWithStatusZeroAndTheKeysOnDisk) 
         // The OK is over (its dialog gone) long before its commit's two flushes are.
         WaitHidden(general, "the dialog after OK");
         EXPECT_FALSE(std::filesystem::exists(bar_->SettingsFile()));
-        if (way.signal != 0)
+        switch (way.way) {
+        case Way::Signal:
             bar_->Signal(way.signal);
-        else
+            break;
+        case Way::Menu:
             FromMenu(MenuItem::Exit);
-        EXPECT_EQ(bar_->Wait(std::chrono::seconds(20)), 0) << bar_->Said();
+            break;
+        case Way::SessionEnd:
+            session_->EndServer();
+            break;
+        }
+        const std::optional<int> status = bar_->Wait(std::chrono::seconds(20));
+        ASSERT_TRUE(status.has_value()) << bar_->Said();
+        // Qt ends a program whose X connection broke with exit(1); every other way is a clean end.
+        if (way.way != Way::SessionEnd) {
+            EXPECT_EQ(status, 0) << bar_->Said();
+        }
         EXPECT_EQ(testing_support::ReadBytes(bar_->SettingsFile()),
                   "[CONFIG]\nONTOP=0\nEDITER=NOTEPAD.EXE\n");
-        ASSERT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(barWindow_); }));
+        if (way.way != Way::SessionEnd) {
+            ASSERT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(barWindow_); }));
+        }
     }
 }
 
