@@ -264,6 +264,56 @@ TEST(ProfileInPlaceEditor, AFileSavedInPiecesWithLongPausesIsNeverTorn) {
     EXPECT_EQ(Parsed(file).Find("shared", "after"), "1");
 }
 
+// Where the kernel lends no lease (the bar is not the file's owner, or a network file system), a file
+// that changed must have been quiet for a second before it is read and replaced: longer than an
+// editor's pauses between the pieces of one save.
+TEST(ProfileInPlaceEditor, WithoutALeaseAFileSavedInPiecesIsStillNeverTorn) {
+    ScratchDir dir;
+    const fs::path file = dir / "zarvowin.ini";
+    std::string base = "[links]\n";
+    for (int i = 0; i < 200; ++i)
+        base += "File" + std::to_string(i) + "=/usr/bin/program" + std::to_string(i) + "\n";
+    WriteBytes(file, base);
+    // The file is the test's (root's); the bar runs as another user who may write it but gets no
+    // lease on it, until its first save makes the new file its own.
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the bar as a user who does not own the file";
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    const pid_t bar = fork();
+    ASSERT_GE(bar, 0);
+    if (bar == 0) {
+        close(started[0]);
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
+        const char ready = 1;
+        if (write(started[1], &ready, 1) != 1) _exit(101);
+        close(started[1]);
+        int failed = 0;
+        for (int n = 0; n < 4; ++n) {
+            failed += !Write("shared", ("o" + std::to_string(n)).c_str(), "1", file);
+            std::this_thread::sleep_for(milliseconds(100));
+        }
+        _exit(failed);
+    }
+    close(started[1]);
+    char ready = 0;
+    ASSERT_EQ(read(started[0], &ready, 1), 1);
+    close(started[0]);
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        SaveInPlace(file, EditorVersion(ReadBytes(file), round), 4, milliseconds(300));
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    EXPECT_EQ(ExitCode(bar), 0);
+    const auto document = Parsed(file);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(document.Find("links", "File" + std::to_string(i)), "/usr/bin/program" + std::to_string(i));
+    for (int round = 0; round < kRounds; ++round)
+        EXPECT_EQ(document.Find("editor", "e" + std::to_string(round)), std::to_string(round)) << round;
+}
+
 TEST(ProfileInPlaceEditor, AFileChangedWhileOurCopyIsFlushedIsReadAgainAndTheEditRedone) {
     ScratchDir dir;
     const fs::path file = dir / "zarvowin.ini";
