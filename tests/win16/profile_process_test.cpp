@@ -109,7 +109,11 @@ TEST(ProfileProcesses, AWriterKilledMidwayLeavesTheOldOrTheNewFile) {
         char ready = 0;
         ASSERT_EQ(read(started[0], &ready, 1), 1);
         close(started[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 15'000));
+        // Within the first writes, over a while that grows for as long as no kill has hit a
+        // replacement: on a slow machine (a sanitizer build under load) a write takes longer than
+        // the 15 ms that suffice elsewhere, and a kill that always comes early never hits one.
+        const auto within = 15'000 * (1 + (killedWithATempFile == 0 ? round / 20 : 0));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % within));
         ASSERT_EQ(kill(writer, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(writer, &status, 0), writer);
