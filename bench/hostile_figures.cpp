@@ -23,6 +23,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -198,10 +201,275 @@ struct Case {
     const char* quickWhat; // what --quick makes of it, when it makes it smaller
     std::function<void(const fs::path& root, bool quick)> make;
     std::function<Measured(const fs::path& root)> run;
+    // What the case's process has in its environment besides the parent's (NAME=value).
+    std::vector<std::string> environment = {};
 };
 
 int Scaled(bool quick, int full) {
     return quick ? full / 10 : full;
+}
+
+// ---- saves: the commits of actions, carried out off the calling thread ----
+
+// --quick, for the cases whose run() needs to know: a mark that make() leaves.
+void MarkQuick(const fs::path& root, bool quick) {
+    if (quick) WriteFile(root / "quick", "");
+}
+bool IsQuick(const fs::path& root) {
+    return fs::exists(root / "quick");
+}
+
+std::string Seconds(Clock::duration d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", std::chrono::duration<double>(d).count());
+    return text;
+}
+
+std::string SaveOutcome(win16::DWORD error) {
+    switch (error) {
+    case win16::ERROR_SUCCESS:
+        return "landed";
+    case win16::ERROR_LOCK_VIOLATION:
+        return "refused: the lock never came";
+    case win16::ERROR_SHARING_VIOLATION:
+        return "refused: kept open for writing";
+    case win16::ERROR_DISK_FULL:
+        return "refused: disk full";
+    case win16::ERROR_FILE_TOO_LARGE:
+        return "refused: too large";
+    default:
+        return "refused: error " + std::to_string(error);
+    }
+}
+
+// One action of writes to [CONFIG] of `file`, as a dialog's OK makes them: the case's time is the
+// calling thread's; the note says what became of the commit and when (or that it was not waited for).
+Measured SaveAction(const fs::path& file, const std::vector<std::string>& keys, bool waitForOutcome = true,
+                    const std::string& value = "1") {
+    Measured m;
+    const auto outcome = std::make_shared<std::promise<win16::DWORD>>();
+    std::future<win16::DWORD> known = outcome->get_future();
+    const auto start = Clock::now();
+    const bool queued = Timed(m, [&] {
+        const win16::ActionScope action;
+        bool all = true;
+        for (const std::string& key : keys)
+            all = WriteSetting(file, "CONFIG", key.c_str(), value.c_str()) && all;
+        win16::CommitActionWrites([outcome](win16::DWORD error) { outcome->set_value(error); });
+        return all;
+    });
+    if (!queued) {
+        m.note = "refused at once";
+    } else if (!waitForOutcome) {
+        m.note = "commit waiting (not waited for)";
+    } else {
+        const win16::DWORD error = known.get();
+        m.note = SaveOutcome(error) + " after " + Seconds(Clock::now() - start);
+    }
+    return m;
+}
+
+// A process of its own that holds the settings lock of `file` for `hold`, then exits.
+pid_t HoldLockFor(const fs::path& file, std::chrono::milliseconds hold) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+        (void)!write(ready[1], "x", 1);
+        std::this_thread::sleep_for(hold);
+        _exit(0);
+    }
+    char held = 0;
+    ::close(ready[1]);
+    (void)!read(ready[0], &held, 1);
+    ::close(ready[0]);
+    return pid;
+}
+
+int Reaped(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// How many of `keys` keys "<prefix><n>" of [CONFIG] hold "1".
+int Landed(const fs::path& file, const std::string& prefix, int keys) {
+    win16::WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+    int landed = 0;
+    for (int n = 0; n < keys; ++n)
+        landed += ReadSetting(file, "CONFIG", (prefix + std::to_string(n)).c_str()) == "1";
+    return landed;
+}
+
+// `actions` actions of one key each, flushed after each, as a bar whose OK is pressed again and
+// again; the slowest action on the calling thread counts.
+void SaveActions(Measured& m, const fs::path& file, const std::string& prefix, int actions) {
+    for (int n = 0; n < actions; ++n) {
+        Timed(m, [&] {
+            const win16::ActionScope action;
+            return WriteSetting(file, "CONFIG", (prefix + std::to_string(n)).c_str(), "1");
+        });
+        win16::WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str());
+    }
+}
+
+const std::string kSlowFsync = std::string("LD_PRELOAD=") + ZARVO_SLOW_FSYNC;
+
+void AddSaveCases(std::vector<Case>& cases) {
+    cases.push_back({"lock-held-8s", "settings lock held 8 s by another process: an action of four keys",
+                     "settings lock held 0.8 s by another process: an action of four keys",
+                     [](const fs::path& root, bool quick) {
+                         WriteFile(root / "held.ini", "[CONFIG]\nONTOP=0\n");
+                         MarkQuick(root, quick);
+                     },
+                     [](const fs::path& root) {
+                         const pid_t holder = HoldLockFor(root / "held.ini", IsQuick(root) ? 800ms : 8000ms);
+                         Measured m = SaveAction(root / "held.ini", {"ONTOP", "TOP", "LEFT", "EDITER"});
+                         Reaped(holder);
+                         return m;
+                     }});
+    cases.push_back({"slow-flush",
+                     "1.5 s flush: an action of four keys",
+                     "0.15 s flush: an action of four keys",
+                     [](const fs::path& root, bool quick) {
+                         WriteFile(root / "slow.ini", "[CONFIG]\nONTOP=0\n");
+                         MarkQuick(root, quick);
+                     },
+                     [](const fs::path& root) {
+                         if (IsQuick(root))
+                             setenv("ZARVO_SLOW_FSYNC_MS", "150", 1); // the shim reads it at each flush
+                         return SaveAction(root / "slow.ini", {"ONTOP", "TOP", "LEFT", "EDITER"});
+                     },
+                     {kSlowFsync, "ZARVO_SLOW_FSYNC_MS=1500"}});
+    cases.push_back({"stopped-waiter", "another copy stopped while it waits for the lock: an action", nullptr,
+                     [](const fs::path& root, bool) { WriteFile(root / "stop.ini", "[CONFIG]\n"); },
+                     [](const fs::path& root) {
+                         const fs::path file = root / "stop.ini";
+                         const pid_t holder = HoldLockFor(file, 300ms);
+                         const pid_t waiter = fork();
+                         if (waiter == 0) _exit(WriteSetting(file, "CONFIG", "theirs", "1") ? 0 : 1);
+                         std::this_thread::sleep_for(100ms);
+                         kill(waiter, SIGSTOP);
+                         Measured m = SaveAction(file, {"mine"});
+                         kill(waiter, SIGKILL);
+                         Reaped(waiter);
+                         Reaped(holder);
+                         return m;
+                     }});
+    cases.push_back({"eight-writers",
+                     "eight copies saving at once, 60 ms flush, 20 actions each (slowest)",
+                     "eight copies saving at once, 10 ms flush, 5 actions each (slowest)",
+                     [](const fs::path& root, bool quick) {
+                         WriteFile(root / "eight.ini", "[CONFIG]\n");
+                         MarkQuick(root, quick);
+                     },
+                     [](const fs::path& root) {
+                         const fs::path file = root / "eight.ini";
+                         const int actions = IsQuick(root) ? 5 : 20;
+                         if (IsQuick(root)) setenv("ZARVO_SLOW_FSYNC_MS", "10", 1);
+                         const auto start = Clock::now();
+                         std::vector<pid_t> others;
+                         for (int w = 1; w < 8; ++w) {
+                             const pid_t pid = fork();
+                             if (pid == 0) {
+                                 Measured ignored;
+                                 SaveActions(ignored, file, "w" + std::to_string(w) + "_", actions);
+                                 std::fflush(stdout);
+                                 _exit(0);
+                             }
+                             others.push_back(pid);
+                         }
+                         Measured m;
+                         SaveActions(m, file, "w0_", actions);
+                         for (const pid_t pid : others)
+                             Reaped(pid);
+                         const auto spent = Clock::now() - start;
+                         int landed = 0;
+                         for (int w = 0; w < 8; ++w)
+                             landed += Landed(file, "w" + std::to_string(w) + "_", actions);
+                         m.note = std::to_string(landed) + " of " + std::to_string(8 * actions) +
+                                  " keys landed in " + Seconds(spent);
+                         return m;
+                     },
+                     {kSlowFsync, "ZARVO_SLOW_FSYNC_MS=60"}});
+    cases.push_back(
+        {"in-place-writer", "an editor saving in place, 1.5 s pauses, 3 saves: actions meanwhile",
+         "an editor saving in place, 0.3 s pauses, 1 save: actions meanwhile",
+         [](const fs::path& root, bool quick) {
+             std::string base = "[links]\n";
+             for (int i = 0; i < 200; ++i)
+                 base += "File" + std::to_string(i) + "=/usr/bin/program" + std::to_string(i) + "\n";
+             WriteFile(root / "edited.ini", base);
+             MarkQuick(root, quick);
+         },
+         [](const fs::path& root) {
+             const fs::path file = root / "edited.ini";
+             const bool quick = IsQuick(root);
+             const pid_t editor = fork();
+             if (editor == 0) {
+                 // Reads the file, then truncates it and writes it back in four pieces,
+                 // without any lock, pausing between them.
+                 for (int round = 0; round < (quick ? 1 : 3); ++round) {
+                     std::ifstream in(file, std::ios::binary);
+                     std::string text{std::istreambuf_iterator<char>(in), {}};
+                     text += "[editor" + std::to_string(round) + "]\nsaved=1\n";
+                     const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+                     const std::size_t step = text.size() / 4 + 1;
+                     for (std::size_t at = 0; fd >= 0 && at < text.size(); at += step) {
+                         (void)!::write(fd, text.data() + at, std::min(step, text.size() - at));
+                         if (at + step < text.size()) std::this_thread::sleep_for(quick ? 300ms : 1500ms);
+                     }
+                     ::close(fd);
+                     std::this_thread::sleep_for(200ms); // between two saves of a person's
+                 }
+                 _exit(0);
+             }
+             Measured m;
+             int saves = 0, landed = 0;
+             while (waitpid(editor, nullptr, WNOHANG) == 0) {
+                 const std::string key = "k" + std::to_string(saves++);
+                 Timed(m, [&] {
+                     const win16::ActionScope action;
+                     return WriteSetting(file, "CONFIG", key.c_str(), "1");
+                 });
+                 landed += win16::WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str());
+                 std::this_thread::sleep_for(20ms);
+             }
+             // Torn: a line of the editor's text missing once it is done.
+             win16::WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+             int torn = 0;
+             for (int i = 0; i < 200; ++i)
+                 torn += ReadSetting(file, "links", ("File" + std::to_string(i)).c_str()) !=
+                         "/usr/bin/program" + std::to_string(i);
+             int kept = 0;
+             for (int round = 0; round < (quick ? 1 : 3); ++round)
+                 kept += ReadSetting(file, ("editor" + std::to_string(round)).c_str(), "saved") == "1";
+             m.note = (torn == 0 ? "never torn; " : std::to_string(torn) + " lines lost; ") +
+                      std::to_string(kept) + " editor saves kept; " + std::to_string(landed) + " of " +
+                      std::to_string(saves) + " saves landed";
+             return m;
+         }});
+    cases.push_back({"full-disk",
+                     "a full disk (every flush fails with ENOSPC): an action of four keys",
+                     nullptr,
+                     [](const fs::path& root, bool) { WriteFile(root / "full.ini", "[CONFIG]\n"); },
+                     [](const fs::path& root) {
+                         return SaveAction(root / "full.ini", {"ONTOP", "TOP", "LEFT", "EDITER"});
+                     },
+                     {kSlowFsync, "ZARVO_FSYNC_FAILS_WITH=28"}});
+    cases.push_back({"size-limit", "a file-size limit of 4 KiB (ulimit -f): an action of four long keys",
+                     nullptr,
+                     [](const fs::path& root, bool) {
+                         WriteFile(root / "limited.ini", "[CONFIG]\n;" + std::string(3900, 'x') + "\n");
+                     },
+                     [](const fs::path& root) {
+                         const rlimit limit{4096, 4096};
+                         setrlimit(RLIMIT_FSIZE, &limit);
+                         return SaveAction(root / "limited.ini", {"ONTOP", "TOP", "LEFT", "EDITER"}, true,
+                                           std::string(100, 'v'));
+                     }});
 }
 
 std::vector<Case> Cases() {
@@ -286,13 +554,14 @@ std::vector<Case> Cases() {
                                  : "refused";
                          return m;
                      }});
-    cases.push_back({"lock-held", "settings lock held by another process: a write", nullptr,
-                     [](const fs::path& root, bool) { WriteFile(root / "locked.ini", "[a]\nk=v\n"); },
+    cases.push_back({"lock-held", "settings lock held by another process for good: an action's write",
+                     nullptr,
+                     [](const fs::path& root, bool quick) {
+                         WriteFile(root / "locked.ini", "[a]\nk=v\n");
+                         MarkQuick(root, quick);
+                     },
                      [](const fs::path& root) {
-                         Measured m;
-                         m.note = Timed(m, [&] { return WriteSetting(root / "locked.ini", "a", "k", "w"); })
-                                      ? "written"
-                                      : "refused";
+                         Measured m = SaveAction(root / "locked.ini", {"k"}, !IsQuick(root));
                          return m;
                      }});
     cases.push_back({"crowded-folder", "twenty writes beside 300 000 files (the slowest)",
@@ -399,6 +668,7 @@ std::vector<Case> Cases() {
                          m.note = OpenDocument(m, root);
                          return m;
                      }});
+    AddSaveCases(cases);
     return cases;
 }
 
@@ -439,6 +709,9 @@ Outcome RunCase(const char* self, const Case& c, const fs::path& root) {
         // What the platform writes to its journal (refused starts) is not the table's.
         const int quiet = ::open("/dev/null", O_WRONLY);
         dup2(quiet, STDERR_FILENO);
+        for (const std::string& entry : c.environment)
+            if (const std::size_t equals = entry.find('='); equals != std::string::npos)
+                setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
         execl(self, self, "--case", c.name, root.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -488,7 +761,9 @@ int CaseMain(std::string_view name, const fs::path& root) {
             "%lld %d %s\n",
             static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(m.slowest).count()),
             m.calls, m.note.empty() ? "-" : m.note.c_str());
-        return 0;
+        // At once: a commit that the case did not wait for is not flushed at exit.
+        std::fflush(stdout);
+        std::_Exit(0);
     }
     return 2;
 }

@@ -5,9 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 namespace win16 {
+
+namespace profile {
+class ActionWrites;
+} // namespace profile
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -138,21 +144,30 @@ DWORD GetLastError();
 void SetLastError(DWORD error);
 
 // Not a service of the original platform: one user action (an event handler), from its start to its
-// end. The settings writes made while it lives share one wait of at most a second (for the file's
-// lock, and for another program to finish saving the file), so an action never freezes the program
-// longer than that; once that wait is spent, its further writes fail at once unless they can go
-// ahead without waiting. Outside any action each write has a wait of its own. A scope opened
-// within another (the handler of a modal dialog that an action opened) has a budget of its own.
+// end. The settings writes made while it lives are one commit per file: every later read in the
+// process sees them at once, and the settings layer's writer thread puts all of them into the file
+// together, in one replacement, or none of them; the calling thread never waits for the disk or
+// for another program's lock. Outside any action a write is an action of its own, and the call
+// waits for its commit. A scope opened within another (the handler of a modal dialog that an action
+// opened) gathers its own writes.
 class ActionScope {
 public:
     ActionScope();
-    ~ActionScope();
+    ~ActionScope(); // hands the writes to the writer thread
     ActionScope(const ActionScope&) = delete;
     ActionScope& operator=(const ActionScope&) = delete;
 
 private:
-    std::int64_t outer_; // the outer scope's budget left, in clock ticks; -1 when there is none
+    std::unique_ptr<profile::ActionWrites> writes_;
+    profile::ActionWrites* outer_;
 };
+
+// Not a service of the original platform: commits the settings writes that the running action (on
+// this thread) made so far, now, and tells `ended` what became of them once that is known:
+// ERROR_SUCCESS when all landed, else the reason of the first that failed. `ended` runs at once
+// when there is nothing to commit, else on the settings layer's writer thread; later writes of the
+// action are a commit of their own.
+void CommitActionWrites(std::function<void(DWORD error)> ended);
 
 // Code page of "ANSI" texts: 932 (Shift-JIS) or 65001 (UTF-8); see codepage.h.
 UINT GetACP();

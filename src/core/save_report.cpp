@@ -1,10 +1,20 @@
 #include "save_report.h"
 
+#include "dispatch.h"
 #include "sysutils.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace zarvo {
 
 namespace {
+
+// How long the end of an action waits for its commit, so that the usual outcome (a local disk answers
+// within milliseconds) is told in place; a later one comes through the message loop.
+constexpr std::chrono::milliseconds kInPlaceWait{50};
 
 // Why a write failed, in the person's words.
 std::string Reason(win16::DWORD error) {
@@ -52,7 +62,42 @@ void SettingsSave::Write(std::string_view section, std::string_view key, std::st
 }
 
 void SettingsSave::Report() const {
-    if (failure_) throw vcl::Exception(SaveFailureMessage(*failure_));
+    if (failure_) {
+        // The keys that did go into the commit still go to the file; the box tells of the first
+        // failure, and the commit's own outcome is not told again.
+        win16::CommitActionWrites(nullptr);
+        throw vcl::Exception(SaveFailureMessage(*failure_));
+    }
+    struct Outcome {
+        std::mutex mutex;
+        std::condition_variable known;
+        std::optional<win16::DWORD> error;
+        bool late = false; // the action has ended: the outcome goes through the message loop
+        vcl::LaterPoster post;
+        std::string file;
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    outcome->post = vcl::PostLater();
+    outcome->file = SettingsFile();
+    win16::CommitActionWrites([outcome](win16::DWORD error) {
+        std::unique_lock lock(outcome->mutex);
+        if (!outcome->late) {
+            outcome->error = error;
+            lock.unlock();
+            outcome->known.notify_all();
+            return;
+        }
+        if (error == win16::ERROR_SUCCESS) return;
+        const std::string message = SaveFailureMessage({outcome->file, error});
+        outcome->post([message] { throw vcl::Exception(message); });
+    });
+    std::unique_lock lock(outcome->mutex);
+    if (!outcome->known.wait_for(lock, kInPlaceWait, [&] { return outcome->error.has_value(); })) {
+        outcome->late = true;
+        return;
+    }
+    if (*outcome->error != win16::ERROR_SUCCESS)
+        throw vcl::Exception(SaveFailureMessage({outcome->file, *outcome->error}));
 }
 
 } // namespace zarvo

@@ -1,5 +1,6 @@
-// The writes of one action, such as a dialog's OK: each key is written as it comes, and a failure is
-// told to the person once, after all of the action's writes, rather than once per key.
+// The writes of one action, such as a dialog's OK: its keys go into the action's one commit, and
+// what became of them is told to the person once: one box for the whole action, never a failure
+// shown as success, never twice.
 #pragma once
 
 #include "settings.h"
@@ -12,10 +13,13 @@ namespace zarvo {
 
 class SettingsSave {
 public:
-    // Writes one key now; the first failure of the action is kept for Report.
+    // Writes one key into the action's commit; a failure that is known at once (a text the file
+    // cannot hold, no folder) is kept for Report.
     void Write(std::string_view section, std::string_view key, std::string_view value);
-    // Ends the action: when a write failed, throws the class library's exception, whose error box
-    // names the settings file and the reason. Called after everything else the action does.
+    // Ends the action's saving: its keys are committed now, and a failure is told in the error box,
+    // which names the settings file and the reason. When the outcome is known within a moment (the
+    // usual case) it is told here, by throwing the class library's exception; otherwise as soon as it
+    // is known, through the message loop. Called after everything else the action does.
     void Report() const;
 
 private:

@@ -1,10 +1,14 @@
 // The general settings of the real bar: stay-on-top switched off and on again (in both window
 // manager protocols), with drops from pcmanfm still reaching the bar after each switch; the bar's
 // place stored after a drag by its caption; and a restart that finds the place, a launcher slot, the
-// editor and the links back.
+// editor and the links back; and on a slow disk, an OK followed at once by a termination signal or
+// the menu's exit: the bar ends with status 0 once the keys are on disk.
 #include "drop_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
 
 namespace desktop_testing {
 namespace {
@@ -102,6 +106,72 @@ TEST_F(GeneralSettings, AStoredPlaceSlotEditorAndLinksAreBackAfterARestart) {
         EXPECT_EQ(launches.back().args, std::vector<std::string>{File().string()});
     }
     EXPECT_EQ(SettingsText(), stored) << "a restart or a drop wrote to the settings file";
+}
+
+// A disk whose every flush takes 1.5 s (a USB stick, a network home), for the bar alone.
+class OnASlowDisk : public GeneralSettings {
+protected:
+    std::vector<std::string> BarEnvironment() const override {
+        return {std::string("LD_PRELOAD=") + ZARVO_SLOW_FSYNC, "ZARVO_SLOW_FSYNC_MS=1500"};
+    }
+    void SetUp() override {
+        // The shim comes before a sanitizer's run-time in a sanitizer build; that is fine here.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS",
+               ((asan != nullptr ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0")
+                   .c_str(),
+               1);
+        GeneralSettings::SetUp();
+    }
+};
+
+TEST_F(OnASlowDisk, EveryWayOutJustAfterAnOkEndsWithStatusZeroAndTheKeysOnDisk) {
+    // Every way out of the bar, each right after an OK whose save takes two slow flushes; the end of
+    // the X session last, since nothing comes after it.
+    enum class Way { Signal, Menu, SessionEnd };
+    const struct {
+        const char* name;
+        Way way;
+        int signal;
+    } ways[] = {{"SIGTERM", Way::Signal, SIGTERM},
+                {"SIGINT", Way::Signal, SIGINT},
+                {"SIGHUP", Way::Signal, SIGHUP},
+                {"終了", Way::Menu, 0},
+                {"the X session's end", Way::SessionEnd, 0}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        std::filesystem::remove(bar_->SettingsFile());
+        ASSERT_NO_FATAL_FAILURE(StartBar());
+        const WindowGeometry general = OpenGeneralSettings();
+        ASSERT_FALSE(HasFailure());
+        Toggle(general, OnTopBox);
+        Click(general, GeneralOk);
+        // The OK is over (its dialog gone) long before its commit's two flushes are.
+        WaitHidden(general, "the dialog after OK");
+        EXPECT_FALSE(std::filesystem::exists(bar_->SettingsFile()));
+        switch (way.way) {
+        case Way::Signal:
+            bar_->Signal(way.signal);
+            break;
+        case Way::Menu:
+            FromMenu(MenuItem::Exit);
+            break;
+        case Way::SessionEnd:
+            session_->EndServer();
+            break;
+        }
+        const std::optional<int> status = bar_->Wait(std::chrono::seconds(20));
+        ASSERT_TRUE(status.has_value()) << bar_->Said();
+        // Qt ends a program whose X connection broke with exit(1); every other way is a clean end.
+        if (way.way != Way::SessionEnd) {
+            EXPECT_EQ(status, 0) << bar_->Said();
+        }
+        EXPECT_EQ(testing_support::ReadBytes(bar_->SettingsFile()),
+                  "[CONFIG]\nONTOP=0\nEDITER=NOTEPAD.EXE\n");
+        if (way.way != Way::SessionEnd) {
+            ASSERT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(barWindow_); }));
+        }
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // An LD_PRELOAD shim that makes every fsync() and fdatasync() slower by $ZARVO_SLOW_FSYNC_MS
 // milliseconds, as on a USB stick or a network home, so that writers hold the settings file's lock
 // for long; with $ZARVO_FSYNC_FAILS_WITH (an errno value) each one fails with that error, as a
-// full disk or a quota answers a delayed write.
+// full disk or a quota answers a delayed write; it can take the file locks away too (below).
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <time.h>
 
 namespace {
@@ -48,4 +50,58 @@ extern "C" int fdatasync(int fd) {
         return -1;
     }
     return real(fd);
+}
+
+// With $ZARVO_FLOCK_FAILS_WITH (an errno value) every flock() fails with it, as on a file system
+// without flock() (NFS without its lock service: ENOLCK); with $ZARVO_RECORD_LOCKS_FAIL_WITH every
+// record lock (F_SETLK, F_OFD_SETLK and their waiting forms) does too, as where there are no locks
+// at all.
+namespace {
+
+int FailureOf(const char* variable) {
+    const char* text = std::getenv(variable);
+    return text != nullptr ? static_cast<int>(std::strtol(text, nullptr, 10)) : 0;
+}
+
+bool IsRecordLock(int command) {
+    return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK || command == F_OFD_SETLKW;
+}
+
+} // namespace
+
+extern "C" int flock(int fd, int operation) {
+    static const auto real = Next<int (*)(int, int)>("flock");
+    if (const int error = FailureOf("ZARVO_FLOCK_FAILS_WITH"); error != 0) {
+        errno = error;
+        return -1;
+    }
+    return real(fd, operation);
+}
+
+extern "C" int fcntl(int fd, int command, ...) {
+    static const auto real = Next<int (*)(int, int, ...)>("fcntl");
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    if (IsRecordLock(command))
+        if (const int error = FailureOf("ZARVO_RECORD_LOCKS_FAIL_WITH"); error != 0) {
+            errno = error;
+            return -1;
+        }
+    return real(fd, command, argument);
+}
+
+extern "C" int fcntl64(int fd, int command, ...) {
+    static const auto real = Next<int (*)(int, int, ...)>("fcntl64");
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    if (IsRecordLock(command))
+        if (const int error = FailureOf("ZARVO_RECORD_LOCKS_FAIL_WITH"); error != 0) {
+            errno = error;
+            return -1;
+        }
+    return real(fd, command, argument);
 }

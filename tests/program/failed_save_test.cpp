@@ -3,6 +3,7 @@
 // everything else the OK does still happens. A read that fails stays silent and gives the defaults.
 #include "Exec.h"
 #include "program_fixture.h"
+#include "settings_lock.h"
 #include "sysutils.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,67 @@ TEST_F(FailedSave, ASaveThatWorksAgainSaysNothing) {
     bar().K1->Click();
     state().BtnRightDlg1->OKBtn->Click();
     EXPECT_EQ(desktop->messageBoxes.size(), 1u);
+    EXPECT_EQ(Contents(), "[CONFIG]\nONTOP=1\nEDITER=NOTEPAD.EXE\n");
+}
+
+// A commit that fails only once it reads the file: the general dialog's keys would make it bigger
+// than a settings file may be.
+class LateFailure : public FailedSave {
+protected:
+    const std::string big_ = "[CONFIG]\n;" + std::string(static_cast<std::size_t>(8 << 20) - 30, 'x') + "\n";
+    void OkInTheGeneralDialog() {
+        bar().K1->Click();
+        state().BtnRightDlg1->OKBtn->Click();
+    }
+};
+
+TEST_F(LateFailure, AFailureThatOnlyTheCommitFindsIsSaidOnce) {
+    Store(big_);
+    Start();
+    desktop->messageBoxes.clear();
+    OkInTheGeneralDialog();
+    // In place when the commit ended while the OK ran (the usual case), else from the message loop.
+    Flush();
+    desktop->ProcessMessages();
+    ASSERT_EQ(desktop->messageBoxes.size(), 1u);
+    EXPECT_EQ(desktop->messageBoxes[0].text, Said("ファイルが大きすぎます"));
+    desktop->ProcessMessages();
+    EXPECT_EQ(desktop->messageBoxes.size(), 1u);
+    EXPECT_TRUE(Contents() == big_);
+}
+
+TEST_F(LateFailure, AFailureKnownAfterTheOkIsSaidOnceThroughTheMessageLoop) {
+    Store(big_);
+    Start();
+    desktop->messageBoxes.clear();
+    {
+        // Another copy holds the lock: the commit can only end after the OK.
+        const testing_support::HeldSettingsLock lock(ini_);
+        ASSERT_TRUE(lock.Held());
+        OkInTheGeneralDialog();
+        EXPECT_TRUE(desktop->messageBoxes.empty());
+        EXPECT_EQ(state().EditorPath, "NOTEPAD.EXE");
+    }
+    Flush();
+    desktop->ProcessMessages();
+    ASSERT_EQ(desktop->messageBoxes.size(), 1u);
+    EXPECT_EQ(desktop->messageBoxes[0].text, Said("ファイルが大きすぎます"));
+    desktop->ProcessMessages();
+    EXPECT_EQ(desktop->messageBoxes.size(), 1u);
+    EXPECT_TRUE(Contents() == big_);
+}
+
+TEST_F(LateFailure, ASaveThatLandsAfterTheOkSaysNothing) {
+    Start();
+    desktop->messageBoxes.clear();
+    {
+        const testing_support::HeldSettingsLock lock(ini_);
+        ASSERT_TRUE(lock.Held());
+        OkInTheGeneralDialog();
+    }
+    Flush();
+    desktop->ProcessMessages();
+    EXPECT_TRUE(desktop->messageBoxes.empty());
     EXPECT_EQ(Contents(), "[CONFIG]\nONTOP=1\nEDITER=NOTEPAD.EXE\n");
 }
 

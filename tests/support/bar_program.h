@@ -102,6 +102,7 @@ public:
     std::optional<int> Wait(std::chrono::milliseconds timeout) { return process_->Wait(timeout); }
     // Ends the bar as the desktop's log-out would (SIGTERM), for a restart.
     void Stop() { process_.reset(); }
+    void Signal(int signal) { process_->Signal(signal); }
     bool Running() { return process_ && process_->Running(); }
     std::string Said() const { return testing_support::ReadBytes(said()); }
     // What a sanitizer build of the bar reported (sanitizer.<pid> files); empty when all was clean.

@@ -94,6 +94,10 @@ public:
         if (!status_ || !WIFEXITED(*status_)) return std::nullopt;
         return WEXITSTATUS(*status_);
     }
+    // Sends `signal` to the child while it runs.
+    void Signal(int signal) {
+        if (Running()) kill(pid_, signal);
+    }
     // Asks the child to end, then makes it.
     void Stop() {
         if (!Running()) return;

@@ -11,14 +11,30 @@
 
 namespace testing_support {
 
+// The program's saves are commits that the settings layer's writer thread carries out; what the
+// test looks at or puts on disk comes after they have landed (the flush).
 class SettingsFileTest : public testing::Test {
 protected:
-    void SetUp() override { std::filesystem::remove(ini_); }
-    void TearDown() override { std::filesystem::remove(ini_); }
+    void SetUp() override { Remove(); }
+    void TearDown() override { Remove(); }
 
-    std::string Contents() const { return ReadBytes(ini_); }
-    void Store(std::string_view bytes) const { WriteBytes(ini_, bytes); }
-    bool Exists() const { return std::filesystem::exists(ini_); }
+    std::string Contents() const {
+        Flush();
+        return ReadBytes(ini_);
+    }
+    void Store(std::string_view bytes) const {
+        Flush();
+        WriteBytes(ini_, bytes);
+    }
+    bool Exists() const {
+        Flush();
+        return std::filesystem::exists(ini_);
+    }
+    void Remove() const {
+        Flush();
+        std::filesystem::remove(ini_);
+    }
+    static void Flush() { win16::WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr); }
 
     const std::filesystem::path ini_ = zarvo::SettingsFile();
 };

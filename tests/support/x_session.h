@@ -127,6 +127,8 @@ public:
     const Monitor& Primary() const { return layout_.monitors.front(); }
 
     bool Ready() const { return ready_; }
+    // Ends the X server, as the end of a session does: every client's connection breaks.
+    void EndServer() { xserver_->Stop(); }
     // Whether the server and the window manager still run, for a test that failed to say.
     std::string State() {
         return std::string("Xvfb ") + (xserver_ && xserver_->Running() ? "runs" : "ended") + ", " +

@@ -180,4 +180,18 @@ TEST_F(ProfileCacheIdentity, AFileOlderThanTheSlackIsTakenFromTheCache) {
     EXPECT_EQ(Read("a", "k", file_), "stale");
 }
 
+// What the cache keeps of a small file is about the file: a read is sized to the text, and only a
+// read for an edit has room to spare for it.
+TEST(ProfileCacheMemory, ASmallFileIsReadWithoutRoomForAnEdit) {
+    ScratchDir dir;
+    const fs::path file = dir / "small.ini";
+    WriteBytes(file, "[CONFIG]\n" + std::string(117, 'x') + "\n"); // 127 bytes
+    const auto looked = win16::profile::ReadWholeFile(file);
+    ASSERT_EQ(looked.bytes.size(), 127u);
+    EXPECT_LT(looked.bytes.capacity(), 256u);
+    const auto edited = win16::profile::ReadWholeFile(file, win16::profile::kEditRoom);
+    EXPECT_EQ(edited.bytes, looked.bytes);
+    EXPECT_GE(edited.bytes.capacity(), 127u + win16::profile::kEditRoom);
+}
+
 } // namespace

@@ -1,19 +1,22 @@
-// Writers that wait: for each other on a slow disk (they take turns), for a lock held too long (one
-// user action waits a second in all), and for another program that saves the file in place, as a
-// text editor does (never renamed over, read again once it is quiet).
-#include "kernel/action_budget.h"
+// Writers that meet: copies of the program on a slow disk (all of them land every key), a copy that
+// is stopped while it waits (it holds up nobody), an action whose keys are one commit (seen at once,
+// in the file together), and another program that saves the file in place as a text editor does,
+// without our lock (never renamed over while it has the file open: its file is never torn).
 #include "kernel/profile_document.h"
 #include "kernel/profile_lock.h"
+#include "profile_lock_holder.h"
 #include "profile_test_files.h"
 #include "profile_writer_process.h"
 #include "settings_lock.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <random>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -38,14 +41,15 @@ int MissingKeys(const fs::path& file, const std::string& prefix, int count) {
     return missing;
 }
 
-using HeldLock = testing_support::HeldSettingsLock;
+bool Flush(const fs::path& file) {
+    return win16::WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()) == win16::TRUE;
+}
 
 TEST(ProfileContention, TwoWritersOnASlowDiskTakeTurnsAndNeitherFails) {
     ScratchDir dir;
     const fs::path file = dir / "shared.ini";
-    // Each write holds the lock for two slow flushes (the file's and its folder's): 60 ms or more.
-    // One writer alone would keep the lock for longer than a write waits, if it could take it back
-    // at once each time.
+    // Each write holds the lock for a slow flush. One writer alone would keep the lock for longer
+    // than the other's patience, if it could take it back at once each time.
     constexpr int kWrites = 40;
     const pid_t first = StartWriter(file, "a", kWrites, {milliseconds(30)});
     const pid_t second = StartWriter(file, "b", kWrites, {milliseconds(30)});
@@ -57,7 +61,46 @@ TEST(ProfileContention, TwoWritersOnASlowDiskTakeTurnsAndNeitherFails) {
     EXPECT_EQ(MissingKeys(file, "b", kWrites), 0);
 }
 
-class ProfileActionBudget : public testing::Test {
+TEST(ProfileContention, EightCopiesSavingOnASlowDiskAllLandEveryKey) {
+    ScratchDir dir;
+    const fs::path file = dir / "shared.ini";
+    constexpr int kWriters = 8;
+    constexpr int kKeys = 20;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.push_back(
+            StartWriter(file, "w" + std::to_string(w) + "_", kKeys, {milliseconds(60)}, -1, "actions"));
+    for (const pid_t writer : writers) {
+        ASSERT_GT(writer, 0);
+        EXPECT_EQ(ExitCode(writer), 0);
+    }
+    for (int w = 0; w < kWriters; ++w)
+        EXPECT_EQ(MissingKeys(file, "w" + std::to_string(w) + "_", kKeys), 0) << w;
+}
+
+TEST(ProfileContention, ACopyStoppedWhileItWaitsHoldsUpNobody) {
+    ScratchDir dir;
+    const fs::path file = dir / "shared.ini";
+    WriteBytes(file, "[shared]\n");
+    std::optional<LockHolder> holder(std::in_place, file, std::chrono::minutes(5));
+    ASSERT_TRUE(holder->Held());
+    // A copy that waits for the lock, then is stopped (Ctrl-Z, a debugger, a frozen cgroup).
+    const pid_t stopped = StartWriter(file, "s", 1, {});
+    ASSERT_GT(stopped, 0);
+    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_EQ(kill(stopped, SIGSTOP), 0);
+    holder.reset();
+    // The lock is free: this write must not wait for the stopped one.
+    EXPECT_TRUE(Write("shared", "mine", "1", file));
+    EXPECT_EQ(Read("shared", "mine", file), "1");
+    EXPECT_EQ(MissingKeys(file, "s", 1), 1);
+    ASSERT_EQ(kill(stopped, SIGCONT), 0);
+    EXPECT_EQ(ExitCode(stopped), 0);
+    EXPECT_EQ(MissingKeys(file, "s", 1), 0);
+    EXPECT_EQ(Parsed(file).Find("shared", "mine"), "1");
+}
+
+class ProfileActionCommit : public testing::Test {
 protected:
     ScratchDir dir_;
     fs::path file_ = dir_ / "zarvowin.ini";
@@ -65,55 +108,101 @@ protected:
     void SetUp() override { WriteBytes(file_, original_); }
 };
 
-TEST_F(ProfileActionBudget, TheWritesOfOneActionWaitOneSecondInAll) {
-    const HeldLock lock(file_);
-    ASSERT_TRUE(lock.Held());
-    const auto start = Clock::now();
+TEST_F(ProfileActionCommit, TheKeysOfOneActionAreSeenAtOnceAndReachTheFileTogether) {
+    std::optional<testing_support::HeldSettingsLock> lock(std::in_place, file_);
+    ASSERT_TRUE(lock->Held());
     {
         const win16::ActionScope action;
-        for (const char* key : {"ONTOP", "TOP", "LEFT", "EDITER"}) {
-            win16::SetLastError(win16::ERROR_SUCCESS);
-            EXPECT_FALSE(Write("CONFIG", key, "1", file_)) << key;
-            EXPECT_EQ(win16::GetLastError(), win16::ERROR_LOCK_VIOLATION) << key;
-        }
+        for (const char* key : {"ONTOP", "TOP", "LEFT", "EDITER"})
+            EXPECT_TRUE(Write("CONFIG", key, "1", file_)) << key;
+        EXPECT_EQ(Read("CONFIG", "TOP", file_), "1");
     }
-    const auto spent = Clock::now() - start;
-    // Four writes of their own would wait kLockPatience each; together they wait the budget once.
-    EXPECT_GE(spent, win16::profile::kActionBudget);
-    EXPECT_LT(spent, 2 * win16::profile::kActionBudget);
+    // Committed but not yet in the file (the other copy holds the lock): every read sees it all.
+    for (const char* key : {"ONTOP", "TOP", "LEFT", "EDITER"})
+        EXPECT_EQ(Read("CONFIG", key, file_), "1") << key;
     EXPECT_EQ(ReadBytes(file_), original_);
+    lock.reset();
+    EXPECT_TRUE(Flush(file_));
+    EXPECT_EQ(ReadBytes(file_), "[CONFIG]\nTOP=1\nONTOP=1\nLEFT=1\nEDITER=1\n");
 }
 
-TEST_F(ProfileActionBudget, AWriteAfterTheBudgetIsSpentStillGoesAheadWhenItNeedNotWait) {
-    const win16::ActionScope action;
+TEST_F(ProfileActionCommit, ACommitThatFailsTellsWhyAndItsKeysReadAsTheFileHasThem) {
+    // An edit that would make the file bigger than a settings file may be: known only when the
+    // commit reads the file.
+    const std::string big(static_cast<std::size_t>(win16::profile::kLargestFile) - 100, 'x');
+    const std::string bytes = "[CONFIG]\nTOP=1\n;" + big + "\n";
+    WriteBytes(file_, bytes);
+    const std::string longValue(200, 't');
+    constexpr win16::DWORD kUntold = ~win16::DWORD{0};
+    std::atomic<win16::DWORD> told{kUntold}; // told on the writer thread
+    std::atomic<int> tellings{0};
     {
-        const HeldLock lock(file_);
-        EXPECT_FALSE(Write("CONFIG", "TOP", "1", file_));
+        const win16::ActionScope action;
+        EXPECT_TRUE(Write("CONFIG", "TOP", "2", file_));
+        EXPECT_TRUE(Write("CONFIG", "TITLE", longValue.c_str(), file_));
+        win16::CommitActionWrites([&](win16::DWORD error) {
+            ++tellings;
+            told = error;
+        });
     }
-    const auto start = Clock::now();
-    EXPECT_TRUE(Write("CONFIG", "TOP", "2", file_));
-    EXPECT_LT(Clock::now() - start, milliseconds(500));
-    EXPECT_EQ(Read("CONFIG", "TOP", file_), "2");
+    EXPECT_TRUE(testing_support::WaitFor([&] { return told != kUntold; }));
+    EXPECT_EQ(told, win16::ERROR_FILE_TOO_LARGE);
+    EXPECT_FALSE(Flush(file_));
+    EXPECT_EQ(win16::GetLastError(), win16::ERROR_FILE_TOO_LARGE);
+    EXPECT_EQ(tellings, 1);
+    // Neither key went in, and neither reads as written any more.
+    EXPECT_TRUE(ReadBytes(file_) == bytes);
+    EXPECT_EQ(Read("CONFIG", "TOP", file_), "1");
+    EXPECT_EQ(Read("CONFIG", "TITLE", file_), "(default)");
+    // A flush reports each failure once.
+    EXPECT_TRUE(Flush(file_));
 }
 
-TEST_F(ProfileActionBudget, AnActionWithinAnotherHasABudgetOfItsOwn) {
-    const HeldLock lock(file_);
-    const win16::ActionScope outer;
-    EXPECT_FALSE(Write("CONFIG", "TOP", "1", file_)); // spends the outer action's budget
-    {
-        // A handler of a modal dialog that the outer action opened: the user's next action.
-        const win16::ActionScope inner;
-        const auto start = Clock::now();
-        EXPECT_FALSE(Write("CONFIG", "TOP", "2", file_));
-        EXPECT_GE(Clock::now() - start, win16::profile::kActionBudget);
+TEST(ProfileKill, AKillBetweenTwoKeysOfOneActionNeverLeavesOneWithoutTheOther) {
+    ScratchDir dir;
+    const fs::path file = dir / "zarvowin.ini";
+    WriteBytes(file, "[RUN1]\nTitle=0\nFile=0\n");
+    std::mt19937 random(19);
+    for (int round = 0; round < 30; ++round) {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            close(started[0]);
+            for (int n = 1;; ++n) {
+                {
+                    // One OK of the entry dialog: the title, then the file.
+                    const win16::ActionScope action;
+                    const std::string value = std::to_string(round * 100000 + n);
+                    Write("RUN1", "Title", value.c_str(), file);
+                    Write("RUN1", "File", value.c_str(), file);
+                }
+                Flush(file);
+                if (n == 1) {
+                    const char ready = 1;
+                    if (write(started[1], &ready, 1) != 1) _exit(1);
+                    close(started[1]);
+                }
+            }
+        }
+        close(started[1]);
+        char ready = 0;
+        ASSERT_EQ(read(started[0], &ready, 1), 1);
+        close(started[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20'000));
+        ASSERT_EQ(kill(writer, SIGKILL), 0);
+        ASSERT_EQ(waitpid(writer, nullptr, 0), writer);
+        const auto document = Parsed(file);
+        const auto title = document.Find("RUN1", "Title");
+        ASSERT_TRUE(title) << "round " << round;
+        ASSERT_EQ(title, document.Find("RUN1", "File")) << "round " << round;
+        ASSERT_NE(title, "0") << "round " << round; // the first action did land
     }
-    const auto start = Clock::now();
-    EXPECT_FALSE(Write("CONFIG", "TOP", "3", file_));
-    EXPECT_LT(Clock::now() - start, milliseconds(500)); // the outer budget is still spent
 }
 
-// Rewrites `file` in place as a text editor saves: truncates it and writes it back in `pieces`
-// parts with a pause between them.
+// Rewrites `file` in place as a text editor saves, without any lock: opens it for writing,
+// truncates it and writes it back in `pieces` parts with a pause between them.
 void SaveInPlace(const fs::path& file, std::string_view bytes, int pieces, milliseconds pause) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
     if (fd < 0) return;
@@ -121,7 +210,7 @@ void SaveInPlace(const fs::path& file, std::string_view bytes, int pieces, milli
     for (std::size_t at = 0; at < bytes.size(); at += step) {
         const std::string_view piece = bytes.substr(at, step);
         if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) break;
-        std::this_thread::sleep_for(pause);
+        if (at + step < bytes.size()) std::this_thread::sleep_for(pause);
     }
     ::close(fd);
 }
@@ -132,62 +221,103 @@ std::string EditorVersion(const std::string& current, int round) {
     return document.Serialize();
 }
 
-TEST(ProfileInPlaceEditor, AFileSavedInPiecesMeanwhileLosesNeitherSidesKeys) {
+TEST(ProfileInPlaceEditor, AFileSavedInPiecesWithLongPausesIsNeverTorn) {
     ScratchDir dir;
     const fs::path file = dir / "zarvowin.ini";
     std::string base = "[links]\n";
     for (int i = 0; i < 200; ++i)
         base += "File" + std::to_string(i) + "=/usr/bin/program" + std::to_string(i) + "\n";
     WriteBytes(file, base);
-    constexpr int kRounds = 40;
+    // Pauses between the pieces from a few milliseconds to longer than any quiet window.
+    const std::vector<milliseconds> pauses{milliseconds(2), milliseconds(150), milliseconds(1500),
+                                           milliseconds(30), milliseconds(1200)};
     const pid_t editor = fork();
     ASSERT_GE(editor, 0);
     if (editor == 0) {
-        std::mt19937 random(static_cast<unsigned>(getpid()));
-        for (int round = 0; round < kRounds; ++round) {
-            // The editor reads the file and starts its save under the writers' lock, so that what it
-            // saves holds every key written before; the rest of its save runs without the lock,
-            // as any other program's would.
-            const int lock = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
-            if (lock < 0 || flock(lock, LOCK_EX) != 0) _exit(1);
-            const std::string bytes = EditorVersion(ReadBytes(file), round);
-            const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
-            const std::size_t first = bytes.size() / 4;
-            if (fd < 0 || ::write(fd, bytes.data(), first) != static_cast<ssize_t>(first)) _exit(2);
-            ::close(lock);
-            for (std::size_t at = first; at < bytes.size(); at += first) {
-                std::this_thread::sleep_for(milliseconds(2));
-                const std::string_view piece = std::string_view(bytes).substr(at, first);
-                if (::write(fd, piece.data(), piece.size()) != static_cast<ssize_t>(piece.size())) _exit(3);
-            }
-            ::close(fd);
-            std::this_thread::sleep_for(milliseconds(random() % 30));
+        for (std::size_t round = 0; round < pauses.size(); ++round) {
+            SaveInPlace(file, EditorVersion(ReadBytes(file), static_cast<int>(round)), 4, pauses[round]);
+            std::this_thread::sleep_for(milliseconds(20));
         }
         _exit(0);
     }
-    std::vector<int> written;
-    for (int n = 0; n < 60; ++n) {
-        if (Write("shared", ("o" + std::to_string(n)).c_str(), std::to_string(n).c_str(), file))
-            written.push_back(n);
-        std::this_thread::sleep_for(milliseconds(n % 7));
+    // The bar saves all the while, one action after another.
+    int saved = 0;
+    for (int n = 0; waitpid(editor, nullptr, WNOHANG) == 0; ++n) {
+        {
+            const win16::ActionScope action;
+            Write("shared", ("o" + std::to_string(n)).c_str(), std::to_string(n).c_str(), file);
+        }
+        saved += Flush(file);
+        std::this_thread::sleep_for(milliseconds(5));
     }
-    EXPECT_EQ(ExitCode(editor), 0);
+    // Had a save of ours been renamed over the file while the editor was writing it, the editor's
+    // later pieces would have gone into the file that was replaced: lines would be missing.
+    const auto document = Parsed(file);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(document.Find("links", "File" + std::to_string(i)), "/usr/bin/program" + std::to_string(i));
+    // The editor's saves each went into a file that stayed in place: none was renamed over.
+    for (std::size_t round = 0; round < pauses.size(); ++round)
+        EXPECT_EQ(document.Find("editor", "e" + std::to_string(round)), std::to_string(round)) << round;
+    EXPECT_GT(saved, 0);
+    // After the editor, a save lands as ever.
+    EXPECT_TRUE(Write("shared", "after", "1", file));
+    EXPECT_EQ(Parsed(file).Find("shared", "after"), "1");
+}
+
+// Where the kernel lends no lease (the bar is not the file's owner, or a network file system), a file
+// that changed must have been quiet for a second before it is read and replaced: longer than an
+// editor's pauses between the pieces of one save.
+TEST(ProfileInPlaceEditor, WithoutALeaseAFileSavedInPiecesIsStillNeverTorn) {
+    ScratchDir dir;
+    const fs::path file = dir / "zarvowin.ini";
+    std::string base = "[links]\n";
+    for (int i = 0; i < 200; ++i)
+        base += "File" + std::to_string(i) + "=/usr/bin/program" + std::to_string(i) + "\n";
+    WriteBytes(file, base);
+    // The file is the test's (root's); the bar runs as another user who may write it but gets no
+    // lease on it, until its first save makes the new file its own.
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the bar as a user who does not own the file";
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    const pid_t bar = fork();
+    ASSERT_GE(bar, 0);
+    if (bar == 0) {
+        close(started[0]);
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
+        const char ready = 1;
+        if (write(started[1], &ready, 1) != 1) _exit(101);
+        close(started[1]);
+        int failed = 0;
+        for (int n = 0; n < 4; ++n) {
+            failed += !Write("shared", ("o" + std::to_string(n)).c_str(), "1", file);
+            std::this_thread::sleep_for(milliseconds(100));
+        }
+        _exit(failed);
+    }
+    close(started[1]);
+    char ready = 0;
+    ASSERT_EQ(read(started[0], &ready, 1), 1);
+    close(started[0]);
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        SaveInPlace(file, EditorVersion(ReadBytes(file), round), 4, milliseconds(300));
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    EXPECT_EQ(ExitCode(bar), 0);
     const auto document = Parsed(file);
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(document.Find("links", "File" + std::to_string(i)), "/usr/bin/program" + std::to_string(i));
     for (int round = 0; round < kRounds; ++round)
-        EXPECT_EQ(document.Find("editor", "e" + std::to_string(round)), std::to_string(round));
-    for (const int n : written)
-        EXPECT_EQ(document.Find("shared", "o" + std::to_string(n)), std::to_string(n));
-    // The editor waits for our lock, and we for its save: no write had to give up.
-    EXPECT_EQ(written.size(), 60u);
+        EXPECT_EQ(document.Find("editor", "e" + std::to_string(round)), std::to_string(round)) << round;
 }
 
 TEST(ProfileInPlaceEditor, AFileChangedWhileOurCopyIsFlushedIsReadAgainAndTheEditRedone) {
     ScratchDir dir;
     const fs::path file = dir / "zarvowin.ini";
     WriteBytes(file, "[shared]\nold=1\n");
-    std::this_thread::sleep_for(milliseconds(150)); // a settled file: only the rewrite below is new
     const pid_t writer = StartWriter(file, "w", 1, {milliseconds(400)});
     ASSERT_GT(writer, 0);
     // Our temporary file appears, and its flush takes the next 400 ms: the editor saves meanwhile.
@@ -200,34 +330,30 @@ TEST(ProfileInPlaceEditor, AFileChangedWhileOurCopyIsFlushedIsReadAgainAndTheEdi
     EXPECT_EQ(document.Find("shared", "old"), "1");
 }
 
-TEST(ProfileInPlaceEditor, AFileThatNeverSettlesIsLeftAloneAndTheWriteSaysWhy) {
+TEST(ProfileInPlaceEditor, AnEditorThatKeepsSavingHoldsTheCommitBackUntilItIsDone) {
     ScratchDir dir;
     const fs::path file = dir / "zarvowin.ini";
     const std::string editors = "[CONFIG]\nEDITER=NOTEPAD.EXE\n";
     WriteBytes(file, editors);
-    struct stat before {};
-    ASSERT_EQ(::stat(file.c_str(), &before), 0);
     const pid_t editor = fork();
     ASSERT_GE(editor, 0);
     if (editor == 0) {
+        // Keeps the file open for writing for 2.5 s, saving it again and again.
+        const int fd = ::open(file.c_str(), O_WRONLY);
         const auto end = Clock::now() + milliseconds(2500);
-        while (Clock::now() < end)
-            SaveInPlace(file, editors, 2, milliseconds(10));
+        while (fd >= 0 && Clock::now() < end) {
+            if (ftruncate(fd, 0) != 0 || pwrite(fd, editors.data(), 10, 0) != 10) _exit(1);
+            std::this_thread::sleep_for(milliseconds(5));
+            if (pwrite(fd, editors.data() + 10, editors.size() - 10, 10) !=
+                static_cast<ssize_t>(editors.size() - 10))
+                _exit(1);
+        }
         _exit(0);
     }
     std::this_thread::sleep_for(milliseconds(50));
-    const auto start = Clock::now();
-    {
-        const win16::ActionScope action;
-        EXPECT_FALSE(Write("CONFIG", "ONTOP", "1", file));
-        EXPECT_EQ(win16::GetLastError(), win16::ERROR_SHARING_VIOLATION);
-    }
-    EXPECT_LT(Clock::now() - start, milliseconds(1500));
+    EXPECT_TRUE(Write("CONFIG", "ONTOP", "1", file));
     EXPECT_EQ(ExitCode(editor), 0);
-    struct stat after {};
-    ASSERT_EQ(::stat(file.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino); // never renamed over
-    EXPECT_EQ(ReadBytes(file), editors);
+    EXPECT_EQ(ReadBytes(file), editors + "ONTOP=1\n");
 }
 
 } // namespace

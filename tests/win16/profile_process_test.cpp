@@ -2,6 +2,7 @@
 // in the middle leaves the old or the new file, never a part of one.
 #include "kernel/profile.h"
 #include "profile_test_files.h"
+#include "profile_writer_process.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,11 @@ TEST(ProfileProcesses, AWriterKilledMidwayLeavesTheOldOrTheNewFile) {
         char ready = 0;
         ASSERT_EQ(read(started[0], &ready, 1), 1);
         close(started[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 15'000));
+        // Within the first writes, over a while that grows for as long as no kill has hit a
+        // replacement: on a slow machine (a sanitizer build under load) a write takes longer than
+        // the 15 ms that suffice elsewhere, and a kill that always comes early never hits one.
+        const auto within = 15'000 * (1 + (killedWithATempFile == 0 ? round / 20 : 0));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % within));
         ASSERT_EQ(kill(writer, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(writer, &status, 0), writer);
@@ -135,6 +140,18 @@ TEST(ProfileProcesses, AWriterKilledMidwayLeavesTheOldOrTheNewFile) {
     }
     // The kills did land in the middle of writes, or this test proved nothing.
     EXPECT_GT(killedWithATempFile, 0);
+}
+
+TEST(ProfileProcesses, AnExitFlushesTheCommitsStillQueued) {
+    ScratchDir dir;
+    const fs::path file = dir / "settings.ini";
+    // Five actions, then exit() at once; each commit's flush takes 200 ms.
+    const pid_t writer = StartWriter(file, "x", 5, {std::chrono::milliseconds(200)}, -1, "exit");
+    ASSERT_GT(writer, 0);
+    EXPECT_EQ(ExitCode(writer), 0);
+    const auto document = win16::profile::ProfileDocument::Parse(ReadBytes(file), win16::CodePage::Utf8);
+    for (int n = 0; n < 5; ++n)
+        EXPECT_EQ(document.Find("shared", "x" + std::to_string(n)), std::to_string(n)) << n;
 }
 
 } // namespace

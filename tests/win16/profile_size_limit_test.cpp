@@ -23,6 +23,7 @@ enum Outcome {
     kSmallWriteFailed,
     kSignalStillBlocked,
     kDispositionChanged,
+    kWrongReason,
 };
 
 TEST(ProfileSizeLimit, AWritePastTheLimitFailsAndTheOldFileStays) {
@@ -37,6 +38,8 @@ TEST(ProfileSizeLimit, AWritePastTheLimitFailsAndTheOldFileStays) {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kNoLimit);
         const std::string big(8000, 'x');
         if (Write("CONFIG", "BIG", big.c_str(), file)) _exit(kBigWriteSucceeded);
+        // Said as what it is, at once: not another program's doing.
+        if (win16::GetLastError() != win16::ERROR_FILE_TOO_LARGE) _exit(kWrongReason);
         if (ReadBytes(file) != original) _exit(kFileChanged);
         // What fits still goes in, and the signal is as it was before the write.
         if (!Write("CONFIG", "TOP", "5", file)) _exit(kSmallWriteFailed);

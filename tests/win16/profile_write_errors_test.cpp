@@ -97,24 +97,28 @@ TEST(ProfileWriteErrors, AFailedFlushSaysWhetherTheDiskIsFull) {
         win16::DWORD lastError;
     } cases[] = {
         {ENOSPC, win16::ERROR_DISK_FULL}, {EDQUOT, win16::ERROR_DISK_FULL}, {EIO, win16::ERROR_WRITE_FAULT}};
-    for (const auto& c : cases) {
-        ScratchDir dir;
-        const fs::path file = dir / "zarvowin.ini";
-        WriteBytes(file, "[shared]\nold=1\n");
-        int output[2];
-        ASSERT_EQ(pipe(output), 0);
-        const pid_t writer = StartWriter(file, "k", 1, {std::chrono::milliseconds(0), c.error}, output[1]);
-        ::close(output[1]);
-        ASSERT_GT(writer, 0);
-        char text[32] = {};
-        const ssize_t got = ::read(output[0], text, sizeof text - 1);
-        ::close(output[0]);
-        EXPECT_EQ(ExitCode(writer), 10) << c.error;
-        EXPECT_GT(got, 0);
-        EXPECT_EQ(std::strtoul(text, nullptr, 10), c.lastError) << c.error;
-        EXPECT_EQ(ReadBytes(file), "[shared]\nold=1\n");
-        EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"zarvowin.ini", "zarvowin.ini.lock"}));
-    }
+    // A write of its own says it; the writes of actions say it at the flush.
+    for (const std::string mode : {"", "actions"})
+        for (const auto& c : cases) {
+            ScratchDir dir;
+            const fs::path file = dir / "zarvowin.ini";
+            WriteBytes(file, "[shared]\nold=1\n");
+            int output[2];
+            ASSERT_EQ(pipe(output), 0);
+            const pid_t writer =
+                StartWriter(file, "k", 3, {std::chrono::milliseconds(0), c.error}, output[1], mode);
+            ::close(output[1]);
+            ASSERT_GT(writer, 0);
+            char text[32] = {};
+            const ssize_t got = ::read(output[0], text, sizeof text - 1);
+            ::close(output[0]);
+            EXPECT_EQ(ExitCode(writer), 10) << c.error << mode;
+            EXPECT_GT(got, 0);
+            EXPECT_EQ(std::strtoul(text, nullptr, 10), c.lastError) << c.error << mode;
+            EXPECT_EQ(ReadBytes(file), "[shared]\nold=1\n");
+            EXPECT_EQ(FolderNames(dir.path()),
+                      (std::vector<std::string>{"zarvowin.ini", "zarvowin.ini.lock"}));
+        }
 }
 
 TEST(ProfileWriteErrors, ALockThatNeverComesIsALockViolation) {
@@ -125,10 +129,28 @@ TEST(ProfileWriteErrors, ALockThatNeverComesIsALockViolation) {
     ASSERT_TRUE(lock.Held());
     {
         const win16::ActionScope action;
-        EXPECT_FALSE(Write("CONFIG", "TOP", "2", file));
+        EXPECT_TRUE(Write("CONFIG", "TOP", "2", file)); // in the action's commit
     }
+    win16::SetLastError(win16::ERROR_SUCCESS);
+    EXPECT_FALSE(win16::WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));
     EXPECT_EQ(win16::GetLastError(), win16::ERROR_LOCK_VIOLATION);
     EXPECT_EQ(ReadBytes(file), "[CONFIG]\nTOP=1\n");
+    EXPECT_EQ(Read("CONFIG", "TOP", file), "1");
+}
+
+TEST(ProfileWriteErrors, WhatStandsAtTheTemporarysNameGivesWayToAFreshOne) {
+    ScratchDir dir;
+    const fs::path file = dir / "zarvowin.ini";
+    WriteBytes(file, "[CONFIG]\nTOP=1\n");
+    fs::create_directory(dir / ".zarvowin.ini.tmp");
+    WriteBytes(dir / ".zarvowin.ini.tmp" / "kept", "x");
+    EXPECT_TRUE(Write("CONFIG", "TOP", "2", file));
+    EXPECT_TRUE(Write("CONFIG", "LEFT", "3", file));
+    EXPECT_EQ(ReadBytes(file), "[CONFIG]\nTOP=2\nLEFT=3\n");
+    // The folder is left as it was, and the fresh temporaries are gone.
+    EXPECT_EQ(ReadBytes(dir / ".zarvowin.ini.tmp" / "kept"), "x");
+    EXPECT_EQ(FolderNames(dir.path()),
+              (std::vector<std::string>{".zarvowin.ini.tmp", "zarvowin.ini", "zarvowin.ini.lock"}));
 }
 
 // A test run as root passes every access() check, so the read-only file is told by the environment.

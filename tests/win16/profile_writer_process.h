@@ -18,13 +18,16 @@ namespace profile_test {
 
 struct FsyncShim {
     std::chrono::milliseconds slower{0};
-    int failsWith = 0; // an errno value
+    int failsWith = 0;           // an errno value
+    int flockFailsWith = 0;      // every flock() fails with this errno value
+    int recordLocksFailWith = 0; // every record lock too
 };
 
-// Starts the helper writing `count` keys "<prefix><n>" into [shared] of `file`; its standard output
-// (the last error of a failed write) goes to `outputTo` when it is not negative.
+// Starts the helper writing `count` keys "<prefix><n>" into [shared] of `file`, in the helper's
+// `mode` ("" one write each, "actions", "exit"); its standard output (the last error of a failed
+// write) goes to `outputTo` when it is not negative.
 inline pid_t StartWriter(const fs::path& file, const std::string& prefix, int count, FsyncShim shim,
-                         int outputTo = -1) {
+                         int outputTo = -1, const std::string& mode = "", int errorsTo = -1) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (!std::string_view(*entry).starts_with("LD_PRELOAD=") &&
@@ -33,11 +36,14 @@ inline pid_t StartWriter(const fs::path& file, const std::string& prefix, int co
     environment.push_back(std::string("LD_PRELOAD=") + ZARVO_SLOW_FSYNC);
     environment.push_back("ZARVO_SLOW_FSYNC_MS=" + std::to_string(shim.slower.count()));
     environment.push_back("ZARVO_FSYNC_FAILS_WITH=" + std::to_string(shim.failsWith));
+    environment.push_back("ZARVO_FLOCK_FAILS_WITH=" + std::to_string(shim.flockFailsWith));
+    environment.push_back("ZARVO_RECORD_LOCKS_FAIL_WITH=" + std::to_string(shim.recordLocksFailWith));
     // The shim comes before the sanitizer's run-time in a sanitizer build; that is fine here.
     const char* asan = std::getenv("ASAN_OPTIONS");
     environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
                           "verify_asan_link_order=0");
     std::vector<std::string> argv{ZARVO_PROFILE_WRITER, file.string(), prefix, std::to_string(count)};
+    if (!mode.empty()) argv.push_back(mode);
     std::vector<char*> args, env;
     for (std::string& a : argv)
         args.push_back(a.data());
@@ -48,6 +54,7 @@ inline pid_t StartWriter(const fs::path& file, const std::string& prefix, int co
     const pid_t pid = fork();
     if (pid == 0) {
         if (outputTo >= 0) dup2(outputTo, STDOUT_FILENO);
+        if (errorsTo >= 0) dup2(errorsTo, STDERR_FILENO);
         execve(args[0], args.data(), env.data());
         _exit(127);
     }

@@ -2,6 +2,10 @@
 // display to show the bar on, then makes the Qt backend and the application object and runs the
 // program. The exit code is the one given to Halt when the program was halted, else the program's
 // result.
+// Every way out flushes the settings layer's queued commits (for at most its exit wait) before the
+// process ends: the menu's exit and the last window's close end the loop and return from here; the
+// termination signals (SIGTERM from the session or `kill`, SIGINT, SIGHUP) end the loop the same
+// way, with status 0; the end of the X connection makes Qt call exit(), which flushes too.
 #include "command_line.h"
 #include "display_check.h"
 #include "forms.h"
@@ -9,9 +13,67 @@
 #include "program.h"
 #include "qt_backend.h"
 
+#include <QCoreApplication>
+
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+// The termination signals, taken by a thread of their own (sigwait) rather than by a handler, so
+// that what they start (ending the loop) is no async-signal-unsafe work in a handler.
+class TerminationSignals {
+public:
+    // Before any other thread exists, so that every thread the program makes has them blocked and
+    // only the waiting thread takes them; started programs get the default mask back.
+    TerminationSignals() {
+        sigemptyset(&signals_);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&signals_, signal);
+        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+    }
+
+    // From now on a signal ends the message loop as Halt(0) does.
+    void Listen() {
+        {
+            const std::lock_guard lock(mutex_);
+            looping_ = true;
+        }
+        std::thread([this] {
+            for (;;) {
+                int signal = 0;
+                if (sigwait(&signals_, &signal) != 0) continue;
+                const std::lock_guard lock(mutex_);
+                if (!looping_) continue; // already on the way out, flushing
+                looping_ = false;
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [] {
+                        if (vcl::Application != nullptr) vcl::Application->Halt(0);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }).detach();
+    }
+
+    // The loop has ended: no signal reaches the application any more.
+    void Stop() {
+        const std::lock_guard lock(mutex_);
+        looping_ = false;
+    }
+
+private:
+    sigset_t signals_{};
+    std::mutex mutex_;
+    bool looping_ = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Before the display's socket or any other file is opened, so that none becomes 0, 1 or 2.
@@ -25,6 +87,7 @@ int main(int argc, char** argv) {
     case vcl::qt::CommandLineAsk::Start:
         break;
     }
+    static TerminationSignals termination; // outlives the flush at exit, which a signal may meet
     if (const std::optional<std::string> problem = vcl::qt::PrepareDisplay()) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
@@ -37,6 +100,9 @@ int main(int argc, char** argv) {
     auto backend = std::make_unique<vcl::qt::QtBackend>(qtArgumentCount, qtArguments);
     const vcl::qt::QtBackend& desktop = *backend;
     vcl::TApplication application(std::move(backend));
+    termination.Listen();
     const int result = vcl::ProgramMain();
+    termination.Stop();
+    // The queued commits are flushed at exit (the settings layer's own exit handler).
     return desktop.HaltCode().value_or(result);
 }

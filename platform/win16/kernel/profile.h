@@ -1,5 +1,6 @@
 // The machinery behind GetPrivateProfileString and WritePrivateProfileString: reads through the cache
-// of parsed files, writes under the file's lock with an atomic replacement.
+// of parsed files with the pending edits laid over them, writes as commits that the writer thread
+// puts into the file under its lock with an atomic replacement.
 #pragma once
 
 #include "kernel/profile_document.h"
@@ -37,27 +38,36 @@ int CopyNameList(const char* section, char* buffer, int size, const char* file);
 // Why a write failed.
 enum class WriteError {
     None,
-    RefusedText,    // a name or value that would change the file's structure, or that the file's
-                    // encoding cannot hold
-    PathNotFound,   // the file's folder is missing, or the path names no file
-    IsFolder,       // a folder stands where the file should be
-    AccessDenied,   // a device in the file's place; a read-only file or folder and no store
-    DiskFull,       // no room on the disk, or over the user's quota
-    LockNeverCame,  // another writer held the lock for the whole wait
-    NeverSettled,   // another program kept writing the file for the whole wait
-    TooLarge,       // the file is, or would become, bigger than a settings file can be
-    OutOfMemory,    // the edit could not be made
-    Other,          // any other failure to read or replace the file
+    RefusedText,   // a name or value that would change the file's structure, or that the file's
+                   // encoding cannot hold
+    PathNotFound,  // the file's folder is missing, or the path names no file
+    IsFolder,      // a folder stands where the file should be
+    AccessDenied,  // a device in the file's place; a read-only file or folder and no store
+    DiskFull,      // no room on the disk, or over the user's quota
+    LockNeverCame, // another writer held the lock for the whole wait
+    NeverSettled,  // another program kept writing the file for the whole wait
+    TimedOut,      // a flush whose commits had not ended by its deadline
+    TooLarge,      // the file is, or would become, bigger than a settings file can be
+    OutOfMemory,   // the edit could not be made
+    Other,         // any other failure to read or replace the file
 };
 
-// Applies `edit` to `file` under its lock and replaces the file atomically. Fails when the edit is
-// refused, the folder is missing, or the file cannot be read, is read-only (as on Windows; the
-// folder's right to replace it does not override that) or cannot be replaced; nothing is written
-// then. A file that another program is writing in place (an editor that truncates it and writes it
-// back in pieces) is never replaced: the write waits until the file has been quiet for a moment,
-// reads it again and redoes the edit, within its wait (action_budget.h).
+// Writes `edit` into `file`. What can be told at once fails at once, with nothing queued: refused
+// text, a missing folder, a folder or a device in the file's place, a read-only file without a
+// store. Otherwise the edit is seen by every later read in the process at once and goes into a
+// commit: the running action's (ActionScope), and then the result is None and the commit's own
+// comes later (CommitActionWrites, Flush); outside any action a commit of its own, whose end this
+// waits for. The commit fails, and the file is untouched, when the file cannot be read, is read-only
+// (as on Windows; the folder's right to replace it does not override that) or cannot be replaced.
+// A file that another program has open for writing (an editor that truncates it and writes it back
+// in pieces) is never replaced: the commit waits for it to be done, reads it again and redoes the
+// edits, within its patience (profile_lock.h).
 WriteError WriteValue(const ProfileEdit& edit, const std::filesystem::path& file,
                       const ProfileEnvironment& env);
+
+// Waits for the commits queued for `file` (every file: nullptr): the first failure of one since
+// the last flush of that file, else None.
+WriteError FlushFile(const char* file);
 
 // The last error (win16.h) that a failed write leaves.
 unsigned LastErrorOf(WriteError error);

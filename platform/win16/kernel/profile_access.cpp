@@ -1,11 +1,16 @@
-// KERNEL: reads and writes of one settings file: where it is kept, the cache of parsed files, and
-// writes under the file's lock with an atomic replacement.
-#include "kernel/action_budget.h"
+// KERNEL: reads and writes of one settings file: where it is kept, the cache of parsed files with the
+// pending edits laid over it, and the commits that the writer thread carries out under the file's
+// lock with an atomic replacement.
 #include "kernel/profile.h"
+#include "kernel/profile_action.h"
 #include "kernel/profile_cache.h"
+#include "kernel/profile_commit.h"
 #include "kernel/profile_file_io.h"
+#include "kernel/profile_lease.h"
 #include "kernel/profile_lock.h"
+#include "kernel/profile_pending.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <numeric>
 #include <sys/stat.h>
@@ -20,36 +25,41 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a file that another program changed must stay unchanged before it is taken as saved.
-// An editor writes its pieces far quicker than this; the file's time stamps tick with the kernel's
-// coarse clock, a few milliseconds.
-constexpr std::chrono::milliseconds kQuiet{100};
+// Where the kernel cannot say whether another program has the file open for writing (no lease to be
+// had), a file that another program changed must stay unchanged this long before it is taken as
+// saved: longer than any pause of an editor between the pieces of its save. Nothing waits for it
+// but the writer thread.
+constexpr std::chrono::milliseconds kQuiet{1000};
 constexpr std::int64_t kQuietNs = std::chrono::nanoseconds(kQuiet).count();
 // On a file system whose stamps are whole seconds (FAT ticks in two), a change within a tick of
 // the read cannot be told from one long before by the stamps alone.
 constexpr std::int64_t kCoarseStampNs = 2'000'000'000;
 constexpr std::chrono::milliseconds kSettlePoll{5};
+// How often a file that another program has open for writing is asked about again.
+constexpr std::chrono::milliseconds kWritersPoll{20};
 
-EditResult Apply(ProfileDocument& document, const ProfileEdit& edit) {
+EditResult Apply(ProfileDocument& document, const OwnedEdit& edit) {
     if (!edit.key) return document.RemoveSection(edit.section);
     if (!edit.value) return document.RemoveKey(edit.section, *edit.key);
     return document.Set(edit.section, *edit.key, *edit.value);
 }
 
-// The files as reads see them, in the order they are asked: the store copy when there is one, else
-// the file itself, then the defaults; those missing or unreadable are left out.
-std::vector<std::shared_ptr<const ProfileDocument>> ParsedFiles(const fs::path& file,
-                                                                const ProfileEnvironment& env) {
+// The file as reads see it: the store copy when there is one, else the file itself; null when it is
+// missing or cannot be read.
+std::shared_ptr<const ProfileDocument> ParsedFile(const ProfileLocation& location) {
+    Lookup found = Cache().Get(location.target);
+    if (found.status == ReadStatus::Missing && location.seed) found = Cache().Get(*location.seed);
+    return found.document;
+}
+
+// The defaults behind the file, in the order they are asked; those missing or unreadable are left
+// out. They are never written, so no pending edit touches them.
+std::vector<std::shared_ptr<const ProfileDocument>> ParsedDefaults(const ProfileLocation& location) {
     std::vector<std::shared_ptr<const ProfileDocument>> documents;
-    const auto location = Locate(file, env);
-    if (!location) return documents;
-    Lookup found = Cache().Get(location->target);
-    if (found.status == ReadStatus::Missing && location->seed) found = Cache().Get(*location->seed);
-    if (found.document) documents.push_back(std::move(found.document));
-    for (const fs::path& defaults : location->defaults)
-        if (Lookup layer = Cache().Get(defaults); layer.document)
-            documents.push_back(std::move(layer.document));
+    for (const fs::path& defaults : location.defaults)
+        if (Lookup layer = Cache().Get(defaults); layer.document) documents.push_back(std::move(layer.document));
     return documents;
+}
 }
 
 // The names of every layer, each once: those of the first layer that has it, as it spells them.
@@ -124,25 +134,52 @@ std::size_t TotalSize(const std::vector<std::string_view>& pieces) {
                            [](std::size_t sum, std::string_view piece) { return sum + piece.size(); });
 }
 
+// The outcome of every commit that is not already decided.
+void FailOpen(std::vector<WriteError>& outcomes, const std::vector<bool>& decided, WriteError error) {
+    for (std::size_t n = 0; n < outcomes.size(); ++n)
+        if (!decided[n]) outcomes[n] = error;
+}
+
 } // namespace
 
 std::optional<std::string> ReadValue(std::string_view section, std::string_view key, const fs::path& file,
                                      const ProfileEnvironment& env) {
-    for (const auto& document : ParsedFiles(file, env))
-        if (std::optional<std::string> value = document->Find(section, key)) return value;
+    const auto location = Locate(file, env);
+    if (!location) return std::nullopt;
+    // The pending edits first: one that is gone by the time the file is read is in the file.
+    const std::vector<OwnedEdit> edits = Pending().For(location->target);
+    const auto document = ParsedFile(*location);
+    std::optional<std::string> value = edits.empty()
+                                           ? (document ? document->Find(section, key) : std::nullopt)
+                                           : ValueWithEdits(edits, document.get(), section, key, ActiveCodePage());
+    if (value) return value;
+    for (const auto& defaults : ParsedDefaults(*location))
+        if (std::optional<std::string> found = defaults->Find(section, key)) return found;
     return std::nullopt;
 }
 
 std::optional<std::vector<std::string>> ReadNames(std::optional<std::string_view> section,
                                                   const fs::path& file, const ProfileEnvironment& env) {
-    const auto documents = ParsedFiles(file, env);
+    const auto location = Locate(file, env);
+    if (!location) return std::nullopt;
+    const std::vector<OwnedEdit> edits = Pending().For(location->target);
+    const auto document = ParsedFile(*location);
+    std::optional<std::vector<std::string>> own;
+    if (!edits.empty())
+        own = NamesWithEdits(edits, document.get(), section, ActiveCodePage());
+    else if (document)
+        own = section ? document->KeyNames(*section) : document->SectionNames();
+    const auto defaults = ParsedDefaults(*location);
     // A file alone (no defaults) lists its names as they are, already each once.
-    if (documents.size() == 1)
-        return section ? documents.front()->KeyNames(*section) : documents.front()->SectionNames();
+    if (defaults.empty()) return own;
     std::optional<NameUnion> names;
-    for (const auto& document : documents) {
+    if (own) {
+        names.emplace();
+        names->Add(*own);
+    }
+    for (const auto& layer : defaults) {
         const std::optional<std::vector<std::string>> these =
-            section ? document->KeyNames(*section) : document->SectionNames();
+            section ? layer->KeyNames(*section) : layer->SectionNames();
         if (!these) continue;
         if (!names) names.emplace();
         names->Add(*these);
@@ -161,80 +198,151 @@ WriteError WriteValue(const ProfileEdit& edit, const fs::path& file, const Profi
     if (!location) return WriteError::PathNotFound;
     // Only a regular file is replaced; nothing (not even a lock file) is put beside a device or a
     // folder that stands where the file should be.
-    if (struct stat info{}; ::lstat(location->target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        return S_ISDIR(info.st_mode) ? WriteError::IsFolder : WriteError::AccessDenied;
-    if (location->makeFolder) {
-        std::error_code error;
-        fs::create_directories(location->target.parent_path(), error);
-        if (error) return FromErrno(error.value());
+    if (struct stat info{}; ::lstat(location->target.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return S_ISDIR(info.st_mode) ? WriteError::IsFolder : WriteError::AccessDenied;
+        if (env.writable && !env.writable(location->target)) return WriteError::AccessDenied;
     }
-    const WriteWait wait(kLockPatience);
+    OwnedEdit owned{std::string(edit.section),
+                    edit.key ? std::optional<std::string>(*edit.key) : std::nullopt,
+                    edit.value ? std::optional<std::string>(*edit.value) : std::nullopt};
+    if (ActionWrites* action = RunningAction()) {
+        Commit& commit = action->CommitFor(*location, env, cp);
+        commit.edits.push_back(owned);
+        Pending().Add(commit.id, location->target, std::move(owned));
+        return WriteError::None;
+    }
+    Commit commit;
+    commit.id = NextCommitId();
+    commit.location = *location;
+    commit.env = env;
+    commit.codePage = cp;
+    commit.edits.push_back(owned);
+    commit.waited = true;
+    Pending().Add(commit.id, location->target, std::move(owned));
+    return Submit(std::move(commit))->Wait();
+}
+
+std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
+    std::vector<WriteError> outcomes(commits.size(), WriteError::None);
+    std::vector<bool> decided(commits.size(), false);
+    if (commits.empty()) return outcomes;
+    const ProfileLocation& location = commits.front().location;
+    const ProfileEnvironment& env = commits.front().env;
+    const CodePage cp = commits.front().codePage;
+    const fs::path& target = location.target;
+    const Deadline deadline = Clock::now() + kCommitPatience;
+    const auto failAll = [&](WriteError error) {
+        FailOpen(outcomes, decided, error);
+        return outcomes;
+    };
+
+    if (location.seed || location.makeFolder) {
+        std::error_code error;
+        fs::create_directories(target.parent_path(), error);
+        if (error) return failAll(FromErrno(error.value()));
+    }
     int error = 0;
-    const auto lock = FileLock::Acquire(location->target, wait.Deadline(), error);
-    if (!lock) return FromErrno(error);
-    RemoveOldTemps(location->target);
-    // The write parses the file itself; a parsed copy in the cache would only double what a big
-    // file costs. The new version goes into the cache below.
-    Cache().Forget(location->target);
+    std::optional<FileLock> lock = FileLock::Acquire(target, deadline, error);
+    if (!lock) return failAll(FromErrno(error));
+    if (lock->Kind() != LockKind::None) RemoveOldTemps(target);
 
     // The identity that a wait for quiet found; a file read with it was saved, whatever its stamps.
     std::optional<std::optional<FileIdentity>> settled;
     const auto settle = [&] {
-        settled = WaitUntilQuiet(location->target, wait.Deadline());
+        settled = WaitUntilQuiet(target, deadline);
         return settled.has_value();
     };
     for (;;) {
+        // Another program has the file open for writing (an editor saving it in place): its save is
+        // not done, so the file is neither read nor replaced until it is.
+        const Writers writers = OpenForWriting(target);
+        if (writers == Writers::Some) {
+            if (Clock::now() >= deadline) return failAll(WriteError::NeverSettled);
+            std::this_thread::sleep_for(kWritersPoll);
+            continue;
+        }
+        const bool kernelTells = writers == Writers::None;
         const std::int64_t readAt = NowNs();
-        FileContent current = ReadWholeFile(location->target);
+        FileContent current = ReadWholeFile(target, kEditRoom);
         // Never replace what could not be read.
-        if (current.status == ReadStatus::Failed) return FromErrno(current.error);
+        if (current.status == ReadStatus::Failed) return failAll(FromErrno(current.error));
         const bool exists = current.status == ReadStatus::Read;
         const std::optional<FileIdentity> identity =
             exists ? std::optional(IdentityOf(current.info)) : std::nullopt;
-        // Another program may be saving the file in place right now: one that changed it just before
-        // (or while) we read it, unless it is exactly as our last writer left it.
+        // Without the kernel's word, a file that changed just before (or while) we read it may be in
+        // the middle of a save, unless it is exactly as our last writer left it.
         const bool ours = exists && lock->LastWritten() == identity;
-        const bool suspect = exists && (!current.stable || (!ours && !(settled && *settled == identity) &&
-                                                            ChangedJustBefore(*identity, readAt)));
+        const bool suspect =
+            exists && (!current.stable || (!kernelTells && !ours && !(settled && *settled == identity) &&
+                                           ChangedJustBefore(*identity, readAt)));
         if (suspect) {
-            if (!settle()) return WriteError::NeverSettled;
+            if (!settle()) return failAll(WriteError::NeverSettled);
             continue;
         }
-        if (exists && env.writable && !env.writable(location->target)) return WriteError::AccessDenied;
-        if (!exists && location->seed) {
-            FileContent seed = ReadWholeFile(*location->seed);
-            if (seed.status == ReadStatus::Failed) return FromErrno(seed.error);
+        if (exists && env.writable && !env.writable(target)) return failAll(WriteError::AccessDenied);
+        if (!exists && location.seed) {
+            FileContent seed = ReadWholeFile(*location.seed, kEditRoom);
+            if (seed.status == ReadStatus::Failed) return failAll(FromErrno(seed.error));
             current.bytes = std::move(seed.bytes);
         }
         ProfileDocument document = ProfileDocument::ParseOwned(std::move(current.bytes), cp);
-        switch (Apply(document, edit)) {
-        case EditResult::Refused:
-            return WriteError::RefusedText;
-        case EditResult::Unchanged:
-            return WriteError::None;
-        case EditResult::Changed:
-            break;
+        std::fill(outcomes.begin(), outcomes.end(), WriteError::None);
+        std::fill(decided.begin(), decided.end(), false);
+        bool changed = false;
+        for (std::size_t n = 0; n < commits.size(); ++n) {
+            // A commit goes in whole or not at all: one whose texts this file cannot hold fails alone.
+            bool holds = true;
+            for (const OwnedEdit& edit : commits[n].edits)
+                holds = holds && document.Holds(edit.section, edit.key, edit.value);
+            if (!holds) {
+                outcomes[n] = WriteError::RefusedText;
+                decided[n] = true;
+                continue;
+            }
+            for (const OwnedEdit& edit : commits[n].edits)
+                changed = Apply(document, edit) == EditResult::Changed || changed;
         }
+        if (!changed) return outcomes;
         std::string storage;
         const std::vector<std::string_view> pieces = document.Pieces(storage);
         // What could not be read back is never written.
-        if (TotalSize(pieces) > static_cast<std::size_t>(kLargestFile)) return WriteError::TooLarge;
+        if (TotalSize(pieces) > static_cast<std::size_t>(kLargestFile)) return failAll(WriteError::TooLarge);
+        // Last thing before the rename: nobody has opened it for writing since, and it is as read.
+        const auto stillAsRead = [&] {
+            if (kernelTells && OpenForWriting(target) == Writers::Some) return false;
+            return IdentityAt(target) == identity;
+        };
         const std::int64_t writtenAt = NowNs();
-        const auto written = ReplaceFile(location->target, pieces, exists ? &current.info : nullptr,
-                                         identity ? &*identity : nullptr, error);
-        if (!written && error == EAGAIN) {
-            // Changed while we worked on it: read again once it is quiet, and redo the edit.
-            if (!settle()) return WriteError::NeverSettled;
+        const auto written = ReplaceFile(target, pieces, exists ? &current.info : nullptr, stillAsRead,
+                                         lock->Kind() != LockKind::None, error);
+        if (!written && error == kChangedMeanwhile) {
+            // Changed while we worked on it: read again once it is quiet, and redo the edits.
+            if (!kernelTells && !settle()) return failAll(WriteError::NeverSettled);
+            if (Clock::now() >= deadline) return failAll(WriteError::NeverSettled);
             continue;
         }
-        if (!written) return FromErrno(error);
+        if (!written) return failAll(FromErrno(error));
         lock->RecordWritten(*written);
         storage.clear();
         storage.shrink_to_fit();
-        Cache().Put(location->target, *written, writtenAt,
+        document.Compact();
+        Cache().Put(target, *written, writtenAt,
                     std::make_shared<const ProfileDocument>(std::move(document)));
-        return WriteError::None;
+        // Others may go on while the rename is made durable.
+        lock.reset();
+        SyncFolder(target.parent_path());
+        return outcomes;
     }
+}
+
+WriteError FlushFile(const char* file) {
+    if (file == nullptr) return Flush(std::nullopt, std::nullopt);
+    const auto path = ToUtf8(file);
+    if (!path) return WriteError::None;
+    const auto location = Locate(*path, ProfileEnvironment::FromProcess());
+    if (!location) return WriteError::None;
+    return Flush(location->target, std::nullopt);
 }
 
 void DropCache() {

@@ -36,6 +36,8 @@ unsigned LastErrorOf(WriteError error) {
         return ERROR_LOCK_VIOLATION;
     case WriteError::NeverSettled:
         return ERROR_SHARING_VIOLATION;
+    case WriteError::TimedOut:
+        return ERROR_TIMEOUT;
     case WriteError::TooLarge:
         return ERROR_FILE_TOO_LARGE;
     case WriteError::OutOfMemory:
@@ -123,24 +125,33 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
  *
  * Sets key=value in `section` of the settings file `file`, creating the file (its folder must
  * exist), the section and the key as needed; a null value removes the key and a null key removes
- * the whole section; all three null drops the cache of parsed files. Every line that the write does
- * not change stays byte for byte, including the file's encoding and line endings.
- * Beyond Windows: the file is replaced atomically under a lock shared by all writers, which they
- * take in turn. A write waits for the lock, and for another program that is saving the file in
- * place to finish, at most 0.9 s, or within a user action (ActionScope) what is left of that
- * action's 0.9 s; then it fails, as a full disk does, and the file is untouched. A section,
- * key or value holding CR, LF or NUL, a section holding `]`, or a key that is empty, holds `=` or
- * starts with `;` or `[` is refused (FALSE, nothing written), since it would change the file's
- * structure. A file whose folder cannot be written is kept in the per-user store
- * ($XDG_CONFIG_HOME/<program>/VirtualStore/<full path>, for the name the program gave with
- * SetApplicationName), which reads then prefer. A file that is a symbolic link is written where it
- * points; a device or a folder in the file's place is refused. A file over 8 MiB is no settings
- * file: it reads as defaults and is never written. A write that fails sets the thread's last
- * error (GetLastError) to its reason: ERROR_INVALID_PARAMETER (refused text), ERROR_PATH_NOT_FOUND
- * (no such folder), ERROR_DIRECTORY (a folder in the file's place), ERROR_ACCESS_DENIED (a device
- * there, or read-only and no store), ERROR_DISK_FULL, ERROR_LOCK_VIOLATION (the lock never came),
- * ERROR_SHARING_VIOLATION (the file never settled), ERROR_FILE_TOO_LARGE, ERROR_NOT_ENOUGH_MEMORY,
- * else ERROR_WRITE_FAULT.
+ * the whole section. Every line that the write does not change stays byte for byte, including the
+ * file's encoding and line endings.
+ * All three null flushes, as Windows flushes its cache of profile files: waits for every commit
+ * queued for `file` (every file when `file` is null too), drops the cache of parsed files, and
+ * returns whether every write to that file since its last flush landed; if not, FALSE with the
+ * first failure's reason as the last error.
+ * Beyond Windows: the writes of one user action (ActionScope) are one commit: every later read in
+ * the process sees them at once, and the settings layer's writer thread puts them into the file
+ * together, in one atomic replacement (a fresh read of the file under a lock shared by all writers,
+ * the action's keys merged into what others wrote meanwhile, a temporary file, flushed, renamed over
+ * it). Within an action the call returns at once, and TRUE says only that the write is in the
+ * commit (CommitActionWrites tells its outcome); outside any action the call waits for its own
+ * commit. A commit waits for the lock, and for another program that has the file open for writing
+ * to finish (the kernel tells, through a read lease; where it cannot, the file must have been
+ * unchanged for a second), at most 10 s; then it fails, as a full disk does, and the file is
+ * untouched. A section, key or value holding CR, LF or NUL, a section holding `]`, or a key that
+ * is empty, holds `=` or starts with `;` or `[` is refused at once (FALSE, nothing written), since
+ * it would change the file's structure. A file whose folder cannot be written is kept in the
+ * per-user store ($XDG_CONFIG_HOME/<program>/VirtualStore/<full path>, for the name the program
+ * gave with SetApplicationName), which reads then prefer. A file that is a symbolic link is written
+ * where it points; a device or a folder in the file's place is refused. A file over 8 MiB is no
+ * settings file: it reads as defaults and is never written. A write that fails sets the thread's
+ * last error (GetLastError) to its reason: ERROR_INVALID_PARAMETER (refused text),
+ * ERROR_PATH_NOT_FOUND (no such folder), ERROR_DIRECTORY (a folder in the file's place),
+ * ERROR_ACCESS_DENIED (a device there, or read-only and no store), ERROR_DISK_FULL,
+ * ERROR_LOCK_VIOLATION (the lock never came), ERROR_SHARING_VIOLATION (the file never settled),
+ * ERROR_FILE_TOO_LARGE, ERROR_NOT_ENOUGH_MEMORY, else ERROR_WRITE_FAULT.
  */
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     try {
@@ -149,8 +160,11 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
                 SetLastError(ERROR_INVALID_PARAMETER);
                 return FALSE;
             }
+            const profile::WriteError flushed = profile::FlushFile(file);
             profile::DropCache();
-            return TRUE;
+            if (flushed == profile::WriteError::None) return TRUE;
+            SetLastError(profile::LastErrorOf(flushed));
+            return FALSE;
         }
         const auto path = file != nullptr ? ToUtf8(file) : std::nullopt;
         if (!path) {

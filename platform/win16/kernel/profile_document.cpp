@@ -211,6 +211,10 @@ std::string FoldName(std::string_view name, CodePage cp) {
     return folded;
 }
 
+bool SameName(std::string_view a, std::string_view b, CodePage cp) {
+    return FoldName(TrimBlanks(a), cp) == FoldName(TrimBlanks(b), cp);
+}
+
 // ---- The document ----------------------------------------------------------------------------
 
 ProfileDocument::ProfileDocument(FileEncoding encoding, CodePage activeCodePage)
@@ -448,6 +452,24 @@ EditResult ProfileDocument::Set(std::string_view section, std::string_view key, 
     if (after.next > after.end) return Splice(after.next, after.next, entry + lineEnding_);
     // The last line of a file without a final line ending first gets one.
     return Splice(after.end, after.end, lineEnding_ + entry + lineEnding_);
+}
+
+bool ProfileDocument::Holds(std::string_view section, std::optional<std::string_view> key,
+                            std::optional<std::string_view> value) const {
+    const CodePage cp = TextCodePage();
+    const auto sectionText = Incoming(section);
+    if (!sectionText || !AcceptsSection(*sectionText, cp)) return false;
+    if (!key) return true;
+    const auto keyText = Incoming(*key);
+    if (!keyText || !AcceptsKey(*keyText, cp)) return false;
+    if (!value) return true;
+    const auto valueText = Incoming(*value);
+    return valueText && AcceptsValue(*valueText);
+}
+
+void ProfileDocument::Compact() {
+    text_.shrink_to_fit();
+    sections_.shrink_to_fit();
 }
 
 EditResult ProfileDocument::RemoveKey(std::string_view section, std::string_view key) {

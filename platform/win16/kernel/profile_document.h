@@ -30,6 +30,9 @@ bool AcceptsValue(std::string_view value);
 // Folds the single-byte ASCII letters of a name to lower case; bytes of double-byte characters are
 // kept as they are, so a trail byte that looks like a letter never folds.
 std::string FoldName(std::string_view name, CodePage cp);
+// Whether two section or key names match as the file's reads match them: blanks around them aside,
+// without regard to the case of single-byte letters.
+bool SameName(std::string_view a, std::string_view b, CodePage cp);
 
 // A settings file as text plus an index of its sections. Names and values going in and out are in
 // the active code page; inside, a file with a byte-order mark is kept as UTF-8 (UTF-16 files as
@@ -58,6 +61,14 @@ public:
     EditResult RemoveKey(std::string_view section, std::string_view key);
     // Removes the first matching section: its header and every line up to the next header.
     EditResult RemoveSection(std::string_view section);
+
+    // Whether Set (or, without a value, RemoveKey; without a key, RemoveSection) can take these
+    // names and value in this file's encoding; the structural rules are Accepts*'s.
+    bool Holds(std::string_view section, std::optional<std::string_view> key,
+               std::optional<std::string_view> value) const;
+
+    // Gives back the room that an edit was made in, for a document that is to be kept (cached).
+    void Compact();
 
     std::string Serialize() const;
     // The bytes of Serialize() as pieces to be written one after the other, without a copy of the

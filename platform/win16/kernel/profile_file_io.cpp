@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -43,10 +44,13 @@ public:
     }
     ~FileSizeSignalDeferral() {
         if (!active_) return;
+        // sigtimedwait sets errno (EAGAIN when nothing is pending): the caller's reason stays.
+        const int saved = errno;
         const timespec now{};
         while (sigtimedwait(&signal_, nullptr, &now) == SIGXFSZ) {
         }
         pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+        errno = saved;
     }
     FileSizeSignalDeferral(const FileSizeSignalDeferral&) = delete;
     FileSizeSignalDeferral& operator=(const FileSizeSignalDeferral&) = delete;
@@ -57,16 +61,42 @@ private:
     bool active_ = false;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
+// 0, or the errno value of the write that failed, taken where it failed.
+int WriteAll(int fd, std::string_view bytes) {
     const FileSizeSignalDeferral deferral;
     while (!bytes.empty()) {
         const ssize_t put = ::write(fd, bytes.data(), bytes.size());
         if (put < 0 && errno == EINTR) continue;
-        if (put == 0) errno = ENOSPC;
-        if (put <= 0) return false;
+        if (put == 0) return ENOSPC;
+        if (put < 0) return errno;
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
-    return true;
+    return 0;
+}
+
+// The files whose folder this process has looked at for old temporaries. At namespace scope, so that
+// they outlive the writer thread's last commit at exit.
+std::mutex sweptMutex;
+std::set<fs::path> swept;
+
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// A new file at a fresh name ".<name>.<8 letters>.tmp" beside `target`, for when something that may
+// not be removed stands at the usual one.
+UniqueFd CreateFreshTemp(const fs::path& target, fs::path& path) {
+    std::uint64_t seed = static_cast<std::uint64_t>(NowNs()) ^ (static_cast<std::uint64_t>(getpid()) << 32);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix;
+        for (std::size_t n = 0; n < kOldSuffixLength; ++n) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            suffix += kLetters[(seed >> 33) % kLetters.size()];
+        }
+        path = target.parent_path() / ("." + NameStem(target) + "." + suffix + std::string(kTempEnding));
+        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+        if (fd || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return UniqueFd();
 }
 
 // Removes a temporary file unless it was renamed into place.
@@ -111,7 +141,7 @@ bool IsMissing(int error) {
     return error == ENOENT || error == ENOTDIR;
 }
 
-FileContent ReadWholeFile(const fs::path& path) {
+FileContent ReadWholeFile(const fs::path& path, std::size_t room) {
     FileContent content;
     // O_NONBLOCK: a FIFO in the file's place must not hang the program; it is refused below.
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -132,28 +162,39 @@ FileContent ReadWholeFile(const fs::path& path) {
         content.error = EFBIG;
         return content;
     }
-    // One allocation with room for an edit: the document takes these bytes over as its text.
-    content.bytes.reserve(static_cast<std::size_t>(content.info.st_size) + kEditRoom);
+    // One allocation, with room for an edit when one is to come: the document takes these bytes
+    // over as its text.
+    content.bytes.reserve(static_cast<std::size_t>(content.info.st_size) + room);
     content.bytes.resize(static_cast<std::size_t>(content.info.st_size));
     std::size_t filled = 0;
-    for (;;) {
-        if (filled == content.bytes.size()) {
-            if (content.bytes.size() > static_cast<std::size_t>(kLargestFile)) {
-                content.error = EFBIG;
-                return content;
-            }
-            content.bytes.resize(content.bytes.size() + 4096); // the file grew while we read it
-        }
+    while (filled < content.bytes.size()) {
         const ssize_t got = ::read(fd.Get(), content.bytes.data() + filled, content.bytes.size() - filled);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             content.error = errno;
             return content;
         }
-        if (got == 0) break;
+        if (got == 0) break; // it shrank while we read it
         filled += static_cast<std::size_t>(got);
     }
     content.bytes.resize(filled);
+    // It may have grown while we read it: the rest is appended, through a small buffer so that the
+    // text of a file that did not grow keeps exactly its own size.
+    for (std::array<char, 4096> more{};;) {
+        const ssize_t got = ::read(fd.Get(), more.data(), more.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            content.error = errno;
+            return content;
+        }
+        if (got == 0) break;
+        if (filled + static_cast<std::size_t>(got) > static_cast<std::size_t>(kLargestFile)) {
+            content.error = EFBIG;
+            return content;
+        }
+        content.bytes.append(more.data(), static_cast<std::size_t>(got));
+        filled += static_cast<std::size_t>(got);
+    }
     struct stat after {};
     content.stable = fstat(fd.Get(), &after) == 0 && IdentityOf(after) == IdentityOf(content.info) &&
                      filled == static_cast<std::size_t>(after.st_size);
@@ -166,10 +207,8 @@ std::string NameStem(const fs::path& target) {
 }
 
 void RemoveOldTemps(const fs::path& target) {
-    static std::mutex mutex;
-    static std::set<fs::path> swept; // the files whose folder this process has looked at
     {
-        const std::lock_guard lock(mutex);
+        const std::lock_guard lock(sweptMutex);
         if (!swept.insert(target).second) return;
     }
     const std::string prefix = "." + NameStem(target) + ".";
@@ -185,18 +224,27 @@ void RemoveOldTemps(const fs::path& target) {
 }
 
 std::optional<FileIdentity> ReplaceFile(const fs::path& target, std::span<const std::string_view> pieces,
-                                        const struct stat* old, const FileIdentity* expected, int& error) {
-    const fs::path folder = target.parent_path();
-    const fs::path tempPath = TempPath(target);
+                                        const struct stat* old, const std::function<bool()>& stillAsRead,
+                                        bool locked, int& error) {
+    fs::path tempPath = TempPath(target);
     const auto fail = [&error](int cause) {
         error = cause;
         return std::nullopt;
     };
     // A temporary of a writer that was killed; O_EXCL below then refuses anything (a link) put there
-    // since.
-    if (::unlink(tempPath.c_str()) != 0 && errno != ENOENT) return fail(errno);
-    UniqueFd fd(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
-    if (!fd) return fail(errno);
+    // since. What may not be removed (a folder, another user's file in a sticky folder) is left
+    // alone, and the save takes a fresh name.
+    UniqueFd fd;
+    if (!locked)
+        errno = EEXIST;
+    else if (::unlink(tempPath.c_str()) == 0 || errno == ENOENT)
+        fd.Reset(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!fd) {
+        const int cause = errno;
+        if (cause == ENOSPC || cause == EDQUOT || cause == EROFS || IsMissing(cause)) return fail(cause);
+        fd = CreateFreshTemp(target, tempPath);
+        if (!fd) return fail(errno);
+    }
     TempFile temp(tempPath);
     if (old != nullptr) {
         // A private file must not become readable by others, so a failure here fails the write.
@@ -207,20 +255,20 @@ std::optional<FileIdentity> ReplaceFile(const fs::path& target, std::span<const 
             return fail(errno);
     }
     for (const std::string_view piece : pieces)
-        if (!WriteAll(fd.Get(), piece)) return fail(errno);
+        if (const int failed = WriteAll(fd.Get(), piece); failed != 0) return fail(failed);
     if (fsync(fd.Get()) != 0) return fail(errno);
     // The flush above may take long on a slow disk: whatever another program did to the file
     // meanwhile is looked at last thing before the rename.
-    const std::optional<FileIdentity> now = IdentityAt(target);
-    if (expected != nullptr ? now != *expected : now.has_value()) return fail(EAGAIN);
+    if (stillAsRead && !stillAsRead()) return fail(kChangedMeanwhile);
     if (::rename(tempPath.c_str(), target.c_str()) != 0) return fail(errno);
     temp.Keep();
     struct stat info {};
-    const bool known = fstat(fd.Get(), &info) == 0; // after the rename, which may touch its ctime
-    // Makes the rename itself durable; a file system that cannot sync a folder still has the file.
-    if (const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir) fsync(dir.Get());
-    if (!known) return FileIdentity{};
+    if (fstat(fd.Get(), &info) != 0) return FileIdentity{}; // after the rename, which may touch its ctime
     return IdentityOf(info);
+}
+
+void SyncFolder(const fs::path& folder) {
+    if (const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir) fsync(dir.Get());
 }
 
 } // namespace win16::profile

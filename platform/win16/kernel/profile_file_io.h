@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,8 +37,8 @@ std::optional<FileIdentity> IdentityAt(const std::filesystem::path& path);
 // would still fit in 256 MB, but not in a second.
 inline constexpr off_t kLargestFile = off_t{8} << 20;
 
-// The room a file is read with beyond its size, so that an edit of it is made in place rather
-// than in a second copy.
+// The room a file that is to be edited is read with beyond its size, so that the edit is made in
+// place rather than in a second copy. A file read only to be looked up is read without it.
 inline constexpr std::size_t kEditRoom = std::size_t{64} << 10;
 
 enum class ReadStatus { Read, Missing, Failed };
@@ -53,30 +54,44 @@ struct FileContent {
     int error = 0;       // why a read failed: an errno value, EFBIG for a file too big
 };
 
-// The whole file. Anything but a regular file, and a file too big to be a settings file, fails.
-FileContent ReadWholeFile(const std::filesystem::path& path);
+// The whole file, in a string with `room` bytes to spare. Anything but a regular file, and a file
+// too big to be a settings file, fails.
+FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t room = 0);
 
 // A cut of the file's name, for the names of files beside it (its lock, its temporary files), so
 // that they stay within the file system's name limit however long the file's own name is.
 std::string NameStem(const std::filesystem::path& target);
 
-// Removes temporary files with random names (".<name>.<8 letters>.tmp", the naming of earlier
-// versions) left beside `target` by writers that were killed. Only under the file's lock. It looks
-// once per process and file, and at no more than the first few thousand names of the folder, so
-// that a write beside a huge folder never lists it.
+// Removes temporary files with random names (".<name>.<8 letters>.tmp": those of earlier versions,
+// and the fresh ones taken when something else stands at the usual name) left beside `target` by
+// writers that were killed. Only under the file's lock. It looks once per process and file, and at
+// no more than the first few thousand names of the folder, so that a write beside a huge folder
+// never lists it.
 void RemoveOldTemps(const std::filesystem::path& target);
+
+// What ReplaceFile gives as its error when the file changed, or another program opened it for
+// writing, since it was read: nothing was renamed, and the caller reads it again.
+inline constexpr int kChangedMeanwhile = -1;
 
 // Writes `pieces`, one after the other, to a new file beside `target`, flushes it and renames it
 // over `target`, so that readers and a crash see the old or the new file, never a part. The new file
-// gets the old one's mode and owner (when there was an old one). Only under the file's lock: the
-// temporary file has one name per settings file, so a temporary left by a writer that was killed is
-// simply replaced by the next one, and no folder is ever searched for them.
-// Just before the rename the file is checked against `expected` (nullptr: no file); if another
-// program changed it meanwhile, nothing is renamed and the error is EAGAIN.
+// gets the old one's mode and owner (when there was an old one). Only under the file's lock (or
+// where there are no locks at all): the temporary has one name per settings file, so one left by a
+// writer that was killed is simply replaced; when something that may not be removed stands there
+// (a folder, another user's file), a fresh name is taken beside it.
+// Last thing before the rename, `stillAsRead` is asked whether the file is still as it was read
+// (and nobody has it open for writing); if not, nothing is renamed and the error is
+// kChangedMeanwhile.
+// Without a lock (`locked` false) the temporary always gets a fresh name, since another writer may be
+// at the usual one at the same moment.
 // Gives the new file's identity; nullopt when anything failed (a full disk, a file-size limit), with
-// the errno value in `error`, and then `target` is as it was.
+// the errno value of the call that failed in `error`, and then `target` is as it was. The folder is
+// not flushed: SyncFolder does that, once the lock is let go.
 std::optional<FileIdentity> ReplaceFile(const std::filesystem::path& target,
                                         std::span<const std::string_view> pieces, const struct stat* old,
-                                        const FileIdentity* expected, int& error);
+                                        const std::function<bool()>& stillAsRead, bool locked, int& error);
+
+// Makes a rename in `folder` durable; a file system that cannot sync a folder still has the file.
+void SyncFolder(const std::filesystem::path& folder);
 
 } // namespace win16::profile

@@ -165,15 +165,13 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
  * Queues the message for the message loop and returns at once; FALSE for no such window.
  */
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    std::function<void()> hook;
-    {
-        WindowTable& t = table();
-        std::lock_guard guard(t.lock);
-        if (!t.windows.contains(static_cast<WORD>(hwnd))) return FALSE;
-        t.posted.push_back(MSG{hwnd, message, wParam, lParam});
-        hook = t.postedHook;
-    }
-    if (hook) hook();
+    WindowTable& t = table();
+    std::lock_guard guard(t.lock);
+    if (!t.windows.contains(static_cast<WORD>(hwnd))) return FALSE;
+    t.posted.push_back(MSG{hwnd, message, wParam, lParam});
+    // Under the table's lock: a post from another thread never calls a hook that a backend going
+    // away has just taken back.
+    if (t.postedHook) t.postedHook();
     return TRUE;
 }
 
