@@ -88,8 +88,8 @@ void SettingsSave::Report() const {
             return;
         }
         if (error == win16::ERROR_SUCCESS) return;
-        const std::string message = SaveFailureMessage({outcome->file, error});
-        outcome->post([message] { throw vcl::Exception(message); });
+        vcl::MessageText message = SaveFailureMessage({outcome->file, error});
+        outcome->post([message = std::move(message)] { throw vcl::Exception(message); });
     });
     std::unique_lock lock(outcome->mutex);
     if (!outcome->known.wait_for(lock, kInPlaceWait, [&] { return outcome->error.has_value(); })) {

@@ -60,7 +60,6 @@ std::vector<std::shared_ptr<const ProfileDocument>> ParsedDefaults(const Profile
         if (Lookup layer = Cache().Get(defaults); layer.document) documents.push_back(std::move(layer.document));
     return documents;
 }
-}
 
 // The names of every layer, each once: those of the first layer that has it, as it spells them.
 class NameUnion {
