@@ -188,5 +188,9 @@ void DragAcceptFiles(HWND hwnd, BOOL accept);
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
 BOOL DragQueryPoint(HDROP drop, POINT* point);
 void DragFinish(HDROP drop);
+// Not a service of the original platform: a drawing (SVG) is decoded apart from the caller, so
+// ExtractIcon gives 0 for it until it has arrived; `message` is then posted to `window` (wParam and
+// lParam 0), for the caller to ask again. A null window stops the messages.
+void SetIconArrivalMessage(HWND window, UINT message);
 
 } // namespace win16

@@ -1,14 +1,15 @@
 // SHELL: ExtractIcon, which tells the kind of a file by its contents and takes its icon out.
 #include "kernel/codepage.h"
 #include "shell/desktop_entry.h"
+#include "shell/drawing_icons.h"
 #include "shell/elf_icons.h"
+#include "shell/file_bytes.h"
 #include "shell/gzip_inflate.h"
 #include "shell/ico_format.h"
 #include "shell/icon_theme.h"
 #include "shell/icons.h"
 #include "shell/image_decode.h"
 #include "shell/launcher_icons.h"
-#include "shell/mapped_file.h"
 #include "shell/ne_icons.h"
 #include "shell/pe_icons.h"
 #include "shell/program_lookup.h"
@@ -60,11 +61,12 @@ bool looksLikeSvg(const std::string& path, ByteSpan bytes) {
 
 // An image file that an icon theme or a desktop entry names: .ico, SVG, or a raster image.
 std::optional<IconImage> loadImageFile(const std::string& path, IconSize size) {
-    const std::optional<MappedFile> file = MappedFile::open(path);
+    const std::optional<FileBytes> file = ReadFileBytes(path, maxImageFileSize + 1);
     if (!file || file->bytes().empty() || file->bytes().size() > maxImageFileSize) return std::nullopt;
     const ByteSpan bytes = file->bytes();
     if (LooksLikeIcoFile(bytes)) return decodeGroup(ParseIcoFile(bytes).value_or(IconGroup{}), size);
-    if (looksLikeSvg(path, bytes)) return RenderSvgImage(bytes, size.width, size.height);
+    // Decoded apart, and perhaps not yet: its decoder was not made for hostile files.
+    if (looksLikeSvg(path, bytes)) return DrawingIcon(path, file->identity, bytes, size.width, size.height);
     return DecodeRasterImage(bytes, maxIconSide);
 }
 
@@ -106,7 +108,7 @@ FileIcons fromElf(const std::string& path, ByteSpan bytes, bool countOnly, std::
 
 // The icons of the file at `path` (UTF-8); nothing when it is not a kind of file that has icons.
 std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::size_t index) {
-    const std::optional<MappedFile> file = MappedFile::open(path);
+    const std::optional<FileBytes> file = ReadFileBytes(path);
     if (!file) return std::nullopt;
     const ByteSpan bytes = file->bytes();
     const IconSize size = systemIconSize();
