@@ -61,12 +61,12 @@ bool looksLikeSvg(const std::string& path, ByteSpan bytes) {
 
 // An image file that an icon theme or a desktop entry names: .ico, SVG, or a raster image.
 std::optional<IconImage> loadImageFile(const std::string& path, IconSize size) {
-    const std::optional<FileBytes> file = ReadFileBytes(path, maxImageFileSize + 1);
+    const std::optional<FileBytes> file = FileBytes::read(path, maxImageFileSize + 1);
     if (!file || file->bytes().empty() || file->bytes().size() > maxImageFileSize) return std::nullopt;
     const ByteSpan bytes = file->bytes();
     if (LooksLikeIcoFile(bytes)) return decodeGroup(ParseIcoFile(bytes).value_or(IconGroup{}), size);
     // Decoded apart, and perhaps not yet: its decoder was not made for hostile files.
-    if (looksLikeSvg(path, bytes)) return DrawingIcon(path, file->identity, bytes, size.width, size.height);
+    if (looksLikeSvg(path, bytes)) return DrawingIcon(path, file->identity(), bytes, size.width, size.height);
     return DecodeRasterImage(bytes, maxIconSide);
 }
 
@@ -108,7 +108,7 @@ FileIcons fromElf(const std::string& path, ByteSpan bytes, bool countOnly, std::
 
 // The icons of the file at `path` (UTF-8); nothing when it is not a kind of file that has icons.
 std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::size_t index) {
-    const std::optional<FileBytes> file = ReadFileBytes(path);
+    const std::optional<FileBytes> file = FileBytes::read(path);
     if (!file) return std::nullopt;
     const ByteSpan bytes = file->bytes();
     const IconSize size = systemIconSize();

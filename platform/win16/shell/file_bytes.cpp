@@ -1,4 +1,4 @@
-// SHELL: files read whole (up to a limit) for the icon walkers.
+// SHELL: files read (not mapped) for the icon walkers.
 #include "shell/file_bytes.h"
 
 #include "kernel/unique_fd.h"
@@ -6,29 +6,65 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 
 namespace win16 {
 
-std::optional<FileBytes> ReadFileBytes(const std::string& path, std::size_t limit) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd) return std::nullopt;
-    FileBytes file;
-    if (fstat(fd.Get(), &file.identity) != 0 || !S_ISREG(file.identity.st_mode)) return std::nullopt;
-    // Sized by what fstat said, never past the limit; a file that shrinks meanwhile ends early,
-    // one that grows is read as it was.
-    file.data.resize(std::min(static_cast<std::size_t>(std::max<off_t>(file.identity.st_size, 0)), limit));
+namespace {
+
+// The most memory a file's bytes take place in; a larger file is read as its first part.
+constexpr std::size_t maxPlace = std::size_t{1} << 30;
+
+// Reads [from, from + size) of the file into `to`; false on an error. A file that shrank meanwhile
+// leaves the rest as it was (zeros).
+bool readRange(int fd, std::uint8_t* to, std::size_t from, std::size_t size) {
     std::size_t done = 0;
-    while (done < file.data.size()) {
-        const ssize_t n =
-            pread(fd.Get(), file.data.data() + done, file.data.size() - done, static_cast<off_t>(done));
+    while (done < size) {
+        const ssize_t n = pread(fd, to + done, size - done, static_cast<off_t>(from + done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
+        if (n < 0) return false;
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    file.data.resize(done);
+    return true;
+}
+
+} // namespace
+
+std::optional<FileBytes> FileBytes::read(const std::string& path, std::size_t limit) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) return std::nullopt;
+    FileBytes file;
+    if (fstat(fd.Get(), &file.identity_) != 0 || !S_ISREG(file.identity_.st_mode)) return std::nullopt;
+    const auto size = std::min(static_cast<std::size_t>(std::max<off_t>(file.identity_.st_size, 0)), maxPlace);
+    if (size == 0) return file;
+    // Anonymous memory: pages that no read fills are zeros and cost nothing.
+    void* place = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (place == MAP_FAILED) return std::nullopt;
+    file.data_ = static_cast<std::uint8_t*>(place);
+    file.size_ = size;
+    const std::size_t head = std::min(size, limit);
+    const std::size_t tail = size > limit ? std::min(readFileEnd, size - head) : 0;
+    if (!readRange(fd.Get(), file.data_, 0, head) || !readRange(fd.Get(), file.data_ + size - tail, size - tail, tail))
+        return std::nullopt;
+    mprotect(place, size, PROT_READ);
     return file;
+}
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)), identity_(other.identity_) {}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(identity_, other.identity_);
+    return *this;
+}
+
+FileBytes::~FileBytes() {
+    if (data_ != nullptr) munmap(data_, size_);
 }
 
 } // namespace win16

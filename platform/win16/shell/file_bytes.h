@@ -1,6 +1,6 @@
-// The bytes of a regular file read into memory, for the icon container walkers. Read, not mapped:
-// a mapped file that another program shrinks while it is walked would kill the caller (SIGBUS) at
-// the first page past its new end; read, it only comes back shorter.
+// The bytes of a regular file read into memory of our own, for the icon container walkers. Read,
+// not mapped: a mapped file that another program shrinks while it is walked kills the caller
+// (SIGBUS) at the first page past its new end; read, it only comes back shorter.
 #pragma once
 
 #include "shell/ico_format.h"
@@ -9,23 +9,39 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <vector>
 
 namespace win16 {
 
-// What is read of a file at most: all of nearly every program and icon file. Of a larger one, its
-// beginning: where a Windows program keeps its resources (an installer's payload follows them)
-// and where an ELF program says what it is.
+// A file up to this size is read whole: nearly every program and icon file. Of a larger one the
+// walkers get its beginning and its end at their places, zeros between (memory that is never
+// touched costs nothing): a Windows program's resources come before an installer's payload, and
+// an ELF program's section table is at its end. What lies between reads as zeros, and the walkers
+// check every offset anyway.
 inline constexpr std::size_t maxReadFileSize = 16 << 20;
+inline constexpr std::size_t readFileEnd = 1 << 20;
 
-struct FileBytes {
-    std::vector<std::uint8_t> data; // at most `limit` bytes from the start
-    struct stat identity {};        // as the file was when it was opened
-    ByteSpan bytes() const { return data; }
+class FileBytes {
+public:
+    // nullopt when `path` cannot be opened or read, or is no regular file (a FIFO is refused at
+    // once instead of waited on). An empty file gives empty bytes. At most `limit` bytes are read
+    // from the start (and readFileEnd from the end, of a file over `limit` bytes).
+    static std::optional<FileBytes> read(const std::string& path, std::size_t limit = maxReadFileSize);
+
+    FileBytes() = default;
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes();
+
+    ByteSpan bytes() const { return {data_, size_}; }
+    // The file as it was when it was opened: what tells one version of it from the next.
+    const struct stat& identity() const { return identity_; }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    struct stat identity_ {};
 };
-
-// nullopt when `path` cannot be opened or read, or is no regular file (a FIFO is refused at once
-// instead of waited on). An empty file gives empty bytes.
-std::optional<FileBytes> ReadFileBytes(const std::string& path, std::size_t limit = maxReadFileSize);
 
 } // namespace win16
