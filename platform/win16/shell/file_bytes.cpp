@@ -38,23 +38,27 @@ std::optional<FileBytes> FileBytes::read(const std::string& path, std::size_t li
     if (!fd) return std::nullopt;
     FileBytes file;
     if (fstat(fd.Get(), &file.identity_) != 0 || !S_ISREG(file.identity_.st_mode)) return std::nullopt;
-    const auto size = std::min(static_cast<std::size_t>(std::max<off_t>(file.identity_.st_size, 0)), maxPlace);
+    const auto size =
+        std::min(static_cast<std::size_t>(std::max<off_t>(file.identity_.st_size, 0)), maxPlace);
     if (size == 0) return file;
     // Anonymous memory: pages that no read fills are zeros and cost nothing.
-    void* place = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* place =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (place == MAP_FAILED) return std::nullopt;
     file.data_ = static_cast<std::uint8_t*>(place);
     file.size_ = size;
     const std::size_t head = std::min(size, limit);
     const std::size_t tail = size > limit ? std::min(readFileEnd, size - head) : 0;
-    if (!readRange(fd.Get(), file.data_, 0, head) || !readRange(fd.Get(), file.data_ + size - tail, size - tail, tail))
+    if (!readRange(fd.Get(), file.data_, 0, head) ||
+        !readRange(fd.Get(), file.data_ + size - tail, size - tail, tail))
         return std::nullopt;
     mprotect(place, size, PROT_READ);
     return file;
 }
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)), identity_(other.identity_) {}
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      identity_(other.identity_) {}
 
 FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
     std::swap(data_, other.data_);
