@@ -76,6 +76,8 @@ void limitSelf() {
         setrlimit(resource, &limit);
     };
     set(RLIMIT_CORE, 0, 0);
+    // Background work: the program that waits for the icon goes first on a busy processor.
+    setpriority(PRIO_PROCESS, 0, 10);
     // One heap for every thread: each further arena reserves 64 MB of address space.
     mallopt(M_ARENA_MAX, 1);
     // SIGXCPU at the second, SIGKILL at the next should that be caught.
