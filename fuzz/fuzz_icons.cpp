@@ -99,6 +99,9 @@ void drawing(std::string_view text) {
     if (!looksLikeDrawing(text)) return;
     if (const std::optional<std::string> inside = win16::SelfContainedDrawing(text))
         if (win16::SelfContainedDrawing(*inside) != inside) std::abort();
+    // A child for each costs tens of milliseconds: one drawing in eight goes (chosen by its size, so
+    // that a run repeats), which leaves the walkers above most of the fuzzer's time.
+    if (input.size() % 8 != 0) return;
     const win16::DrawingOutcome outcome = win16::DecodeDrawing(input, 32, 32);
     if (outcome.image ? outcome.image->width != 32 || outcome.image->height != 32 ||
                             outcome.image->pixels.size() != 32u * 32u || !outcome.failure.empty()

@@ -46,7 +46,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view decoderMode = "--decode-drawing";
 constexpr rlim_t addressSpace = rlim_t{256} << 20;
 constexpr rlim_t processorSeconds = 1;
-constexpr std::chrono::milliseconds wallTime{1000};
+// Of the second that a decode may take in all, the last 50 ms are kept for killing and reaping.
+constexpr std::chrono::milliseconds wallTime{950};
 constexpr std::array<char, 4> imageMagic{'Z', 'D', 'R', 'W'};
 constexpr int decodedNothing = 2;
 

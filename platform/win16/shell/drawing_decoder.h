@@ -1,8 +1,9 @@
 // SVG drawings decoded where they cannot hurt the caller: in a child process of the program's own
 // file (started without copying the caller, in a mode that only decodes) that limits itself before
 // it reads a byte of the drawing: 256 MB of address space, 1 s of processor time, no core file, a
-// working folder that is gone, nothing of the caller's open but its input and its output. The caller
-// kills it after 1 s. A crash, a limit or the time running out is no image.
+// working folder that is gone, nothing of the caller's open but its input and its output, a lower
+// priority. The caller kills it after 950 ms, so that a decode ends within a second in all. A crash, a
+// limit or the time running out is no image.
 #pragma once
 
 #include "shell/icons.h"

@@ -15,6 +15,7 @@
 #include "shell/program_lookup.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 
 namespace win16 {
@@ -61,6 +62,11 @@ bool looksLikeSvg(const std::string& path, ByteSpan bytes) {
 
 // An image file that an icon theme or a desktop entry names: .ico, SVG, or a raster image.
 std::optional<IconImage> loadImageFile(const std::string& path, IconSize size) {
+    // A drawing by its name that is larger than any drawing is taken is not read first.
+    struct stat info {};
+    if ((path.ends_with(".svg") || path.ends_with(".svgz")) && stat(path.c_str(), &info) == 0 &&
+        static_cast<std::uintmax_t>(info.st_size) > maxSvgSize)
+        return std::nullopt;
     const std::optional<FileBytes> file = FileBytes::read(path, maxImageFileSize + 1);
     if (!file || file->bytes().empty() || file->bytes().size() > maxImageFileSize) return std::nullopt;
     const ByteSpan bytes = file->bytes();
