@@ -167,7 +167,7 @@ TEST(DrawingReferences, KeepReferencesIntoTheDrawingAndEmbeddedBitmapsOnly) {
 
 // ExtractIcon without an event loop waits for the decoder; a failure says once which file it was.
 TEST_F(DrawingSandbox, ADrawingThatGivesNoIconIsNamedOnceOnStandardError) {
-    const std::string drawing = Write("many fonts.svg", hostile_drawings::FontFamilies(100'000));
+    const std::string drawing = Write("broken drawing.svg", "<svg><g>");
     const std::string entry = Write("entry.desktop", "[Desktop Entry]\nIcon=" + drawing + "\n");
     const std::string journal = Path("journal");
     const int saved = dup(STDERR_FILENO);

@@ -93,17 +93,21 @@ std::optional<IconImage> DrawingIcon(const std::string& path, const struct stat&
     StartDrawingDecode(bytes, width, height, [key, path](DrawingOutcome outcome) {
         report(path, outcome);
         keep(key, outcome.image);
-        Drawings& d = drawings();
-        HWND window{};
-        UINT message = 0;
-        {
-            const std::lock_guard held(d.lock);
-            window = d.window;
-            message = d.message;
-        }
-        if (window != HWND{}) PostMessage(window, message, 0, 0);
+        PostIconArrival();
     });
     return std::nullopt;
+}
+
+void PostIconArrival() {
+    Drawings& d = drawings();
+    HWND window{};
+    UINT message = 0;
+    {
+        const std::lock_guard held(d.lock);
+        window = d.window;
+        message = d.message;
+    }
+    if (window != HWND{}) PostMessage(window, message, 0, 0);
 }
 
 /***********************************************************************

@@ -18,4 +18,8 @@ namespace win16 {
 std::optional<IconImage> DrawingIcon(const std::string& path, const struct stat& identity,
                                      std::span<const std::uint8_t> bytes, int width, int height);
 
+// Posts the message of SetIconArrivalMessage, for an icon that has arrived some other way (the
+// applications folders read on a thread of their own). Any thread may call it.
+void PostIconArrival();
+
 } // namespace win16
