@@ -121,7 +121,7 @@ TEST_F(DrawingSandbox, DrawingsCostlyToReadEndWithinTheLimitsWithOrWithoutAnImag
 }
 
 TEST_F(DrawingSandbox, NoDrawingIsNoImageWithAReason) {
-    for (const std::string svg : {std::string("<svg"), std::string("not a drawing at all"), std::string()}) {
+    for (const std::string& svg : {std::string("<svg"), std::string("not a drawing at all"), std::string()}) {
         const Decoded d = decode(svg);
         EXPECT_FALSE(d.outcome.image);
         EXPECT_NE(d.outcome.failure, "");
