@@ -1,7 +1,7 @@
 // The files that icons are taken from are read, not mapped: a file that another program shrinks
 // while it is walked leaves the walker its bytes as they were read (a mapping would kill the
 // program with SIGBUS at the first page past the new end), and a large program is read at its
-// beginning and its end.
+// beginning and its end, and where its walker asks.
 #include "file_helpers.h"
 #include "shell/file_bytes.h"
 
@@ -33,7 +33,7 @@ TEST(FileBytes, AFileShrunkAfterItWasReadKeepsItsBytes) {
                            [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
 }
 
-TEST(FileBytes, ALargeFileIsReadAtItsBeginningAndItsEndWithZerosBetween) {
+TEST(FileBytes, ALargeFileIsReadAtItsEndsAndWhereAWalkerAsks) {
     testing_support::TempDir folder;
     const std::string path = (folder / "large.exe").string();
     const off_t size = off_t{40} << 20;
@@ -46,7 +46,7 @@ TEST(FileBytes, ALargeFileIsReadAtItsBeginningAndItsEndWithZerosBetween) {
         ASSERT_EQ(pwrite(fd, "tail", 4, size - 4), 4);
         close(fd);
     }
-    const std::optional<FileBytes> file = FileBytes::read(path);
+    std::optional<FileBytes> file = FileBytes::read(path);
     ASSERT_TRUE(file);
     const win16::ByteSpan bytes = file->bytes();
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(size));
@@ -57,6 +57,9 @@ TEST(FileBytes, ALargeFileIsReadAtItsBeginningAndItsEndWithZerosBetween) {
     EXPECT_EQ(text(size - 4, 4), "tail");
     EXPECT_EQ(text(size / 2, 6), std::string(6, '\0'));
     EXPECT_EQ(file->identity().st_size, size);
+    // A walker that learns where to look has that part read.
+    file->Fill(static_cast<std::uint64_t>(size / 2), 6);
+    EXPECT_EQ(text(size / 2, 6), "middle");
 }
 
 TEST(FileBytes, OnlyRegularFilesAreRead) {

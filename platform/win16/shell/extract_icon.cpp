@@ -102,8 +102,11 @@ FileIcons fromResources(const IconResources& resources, bool countOnly, std::siz
     return icons;
 }
 
-FileIcons fromElf(const std::string& path, ByteSpan bytes, bool countOnly, std::size_t index, IconSize size) {
-    if (const std::optional<ByteSpan> section = FindElfSection(bytes, elfIconSection)) {
+FileIcons fromElf(const std::string& path, FileBytes& file, bool countOnly, std::size_t index,
+                  IconSize size) {
+    // A large program was read at its ends: what the section walk needs is read as it learns where.
+    const auto needs = [&file](std::uint64_t offset, std::uint64_t size) { file.Fill(offset, size); };
+    if (const std::optional<ByteSpan> section = FindElfSection(file.bytes(), elfIconSection, needs)) {
         const std::optional<IconGroup> group = ParseIcoFile(*section);
         if (group && !group->empty()) return fromGroup(*group, countOnly, index, size);
     }
@@ -114,7 +117,7 @@ FileIcons fromElf(const std::string& path, ByteSpan bytes, bool countOnly, std::
 
 // The icons of the file at `path` (UTF-8); nothing when it is not a kind of file that has icons.
 std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::size_t index) {
-    const std::optional<FileBytes> file = FileBytes::read(path);
+    std::optional<FileBytes> file = FileBytes::read(path);
     if (!file) return std::nullopt;
     const ByteSpan bytes = file->bytes();
     const IconSize size = systemIconSize();
@@ -126,7 +129,7 @@ std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::s
             return fromResources(*ne, countOnly, index, size);
         return FileIcons{}; // a DOS program: a program, without icons
     }
-    if (LooksLikeElfFile(bytes)) return fromElf(path, bytes, countOnly, index, size);
+    if (LooksLikeElfFile(bytes)) return fromElf(path, *file, countOnly, index, size);
     if (path.ends_with(".desktop")) {
         const std::optional<DesktopEntry> entry = ReadDesktopEntry(path);
         if (!entry) return std::nullopt;

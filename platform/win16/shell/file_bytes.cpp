@@ -34,7 +34,7 @@ bool readRange(int fd, std::uint8_t* to, std::size_t from, std::size_t size) {
 } // namespace
 
 std::optional<FileBytes> FileBytes::read(const std::string& path, std::size_t limit) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd) return std::nullopt;
     FileBytes file;
     if (fstat(fd.Get(), &file.identity_) != 0 || !S_ISREG(file.identity_.st_mode)) return std::nullopt;
@@ -52,17 +52,30 @@ std::optional<FileBytes> FileBytes::read(const std::string& path, std::size_t li
     if (!readRange(fd.Get(), file.data_, 0, head) ||
         !readRange(fd.Get(), file.data_ + size - tail, size - tail, tail))
         return std::nullopt;
-    mprotect(place, size, PROT_READ);
+    if (head + tail < size) {
+        file.fd_ = std::move(fd);
+        file.budget_ = maxReadFileSize;
+    }
     return file;
 }
 
+void FileBytes::Fill(std::uint64_t offset, std::uint64_t size) {
+    if (!fd_ || offset >= size_) return;
+    const auto length = static_cast<std::size_t>(std::min<std::uint64_t>({size, size_ - offset, budget_}));
+    budget_ -= length;
+    readRange(fd_.Get(), data_ + offset, static_cast<std::size_t>(offset), length);
+}
+
 FileBytes::FileBytes(FileBytes&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+    : fd_(std::move(other.fd_)), data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)), budget_(std::exchange(other.budget_, 0)),
       identity_(other.identity_) {}
 
 FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
+    std::swap(fd_, other.fd_);
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
+    std::swap(budget_, other.budget_);
     std::swap(identity_, other.identity_);
     return *this;
 }

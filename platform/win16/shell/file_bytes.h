@@ -3,6 +3,7 @@
 // (SIGBUS) at the first page past its new end; read, it only comes back shorter.
 #pragma once
 
+#include "kernel/unique_fd.h"
 #include "shell/ico_format.h"
 
 #include <cstddef>
@@ -35,12 +36,18 @@ public:
     ~FileBytes();
 
     ByteSpan bytes() const { return {data_, size_}; }
+    // Reads [offset, offset + size) of a file that was read at its ends only, for a walker that has
+    // learnt where it must look (an ELF program's section table and sections); within a budget of
+    // maxReadFileSize bytes more in all. Nothing for a file that was read whole.
+    void Fill(std::uint64_t offset, std::uint64_t size);
     // The file as it was when it was opened: what tells one version of it from the next.
     const struct stat& identity() const { return identity_; }
 
 private:
+    UniqueFd fd_; // kept for Fill while the file was read at its ends only
     std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
+    std::size_t budget_ = 0;
     struct stat identity_ {};
 };
 
