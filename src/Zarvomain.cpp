@@ -248,7 +248,15 @@ void RefreshSlotIcon(std::uint8_t slot) {
 
     TIcon icon;
     const std::string file = slot == 0 ? TApplication::ExeName() : State().LaunchFiles[slot].str();
+    win16::SetLastError(win16::ERROR_SUCCESS);
     const win16::HICON handle = win16::ExtractIcon(win16::GetModuleHandle(nullptr), file.c_str(), 0);
+    // A drawing that could not be decoded (a crash, a limit, the time) shows the slot's number, on a
+    // glyph emptied so that the number sits in the middle.
+    if (slot != 0 && handle == win16::HICON{} && win16::GetLastError() == win16::ERROR_BAD_FORMAT) {
+        button->SetCaption(IntToStr(slot));
+        button->Glyph().Assign(0, 0, {});
+        return;
+    }
     if (static_cast<win16::WORD>(handle) > 1) icon.SetHandle(handle);
     bar.IconAwaited[slot] = handle == win16::HICON{};
 

@@ -78,12 +78,16 @@ std::optional<IconImage> DrawingIcon(const std::string& path, const struct stat&
     Drawings& d = drawings();
     {
         const std::lock_guard held(d.lock);
-        if (const auto found = d.kept.find(key); found != d.kept.end()) return found->second.image;
+        if (const auto found = d.kept.find(key); found != d.kept.end()) {
+            if (!found->second.pending && !found->second.image) SetLastError(ERROR_BAD_FORMAT);
+            return found->second.image;
+        }
     }
     if (!ChildrenWatched()) {
         DrawingOutcome outcome = DecodeDrawing(bytes, width, height);
         report(path, outcome);
         keep(key, outcome.image);
+        if (!outcome.image) SetLastError(ERROR_BAD_FORMAT);
         return outcome.image;
     }
     {

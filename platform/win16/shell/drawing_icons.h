@@ -14,7 +14,8 @@
 namespace win16 {
 
 // The drawing's image, or nothing while it is being decoded or when it cannot be; a failure
-// writes one line to standard error naming `path` and why, once.
+// writes one line to standard error naming `path` and why, once, and sets the last error to
+// ERROR_BAD_FORMAT (at every call).
 std::optional<IconImage> DrawingIcon(const std::string& path, const struct stat& identity,
                                      std::span<const std::uint8_t> bytes, int width, int height);
 
