@@ -241,7 +241,7 @@ DrawingOutcome DecodeDrawing(std::span<const std::uint8_t> bytes, int width, int
         // Killed, it ends at once, unless it is caught in the kernel: the reaper collects it then.
         for (int i = 0; i < 100 && !done; ++i) {
             pollfd fd{ending.Get(), POLLIN, 0};
-            poll(&fd, 1, ending ? 1 : 1);
+            poll(&fd, 1, 1);
             done = ended();
         }
         if (!done) AdoptChild(started->pid);
