@@ -28,8 +28,8 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// A wait for the decoder that stays this far from its one second shows that nothing hung.
-constexpr auto beyondTheLimit = std::chrono::milliseconds(2500);
+// A wait for the decoder that stays this far from its time shows that nothing hung.
+constexpr auto beyondTheLimit = win16::drawingDecodeTime + std::chrono::milliseconds(1500);
 
 struct Decoded {
     win16::DrawingOutcome outcome;

@@ -28,15 +28,6 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZARVO_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ZARVO_ADDRESS_SANITIZER 1
-#endif
-
 namespace win16 {
 
 namespace {
@@ -45,9 +36,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view decoderMode = "--decode-drawing";
 constexpr rlim_t addressSpace = rlim_t{256} << 20;
-constexpr rlim_t processorSeconds = 1;
-// Of the second that a decode may take in all, the last 50 ms are kept for killing and reaping.
-constexpr std::chrono::milliseconds wallTime{950};
+constexpr rlim_t processorSeconds = buildSlowness;
+constexpr std::chrono::milliseconds wallTime = drawingDecodeTime;
 constexpr std::array<char, 4> imageMagic{'Z', 'D', 'R', 'W'};
 constexpr int decodedNothing = 2;
 

@@ -8,6 +8,7 @@
 
 #include "shell/icons.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,6 +16,28 @@
 #include <string>
 
 namespace win16 {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZARVO_ADDRESS_SANITIZER 1
+#endif
+
+// How much slower a build runs than the one the limits are for: a sanitizer's build without
+// optimisation takes about five times as long, and its decoder gets that much more time, so that
+// the drawings within the limits of size still decode there.
+#ifdef ZARVO_ADDRESS_SANITIZER
+inline constexpr int buildSlowness = 5;
+#else
+inline constexpr int buildSlowness = 1;
+#endif
+
+// The wall time a decoder child has before it is killed: of the second that a decode may take in
+// all, the last 50 ms are kept for killing and reaping it.
+inline constexpr std::chrono::milliseconds drawingDecodeTime{950 * buildSlowness};
 
 // What a decode came to, for the line that names the file when it failed.
 struct DrawingOutcome {
