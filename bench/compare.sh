@@ -53,6 +53,17 @@ icon="$root/packaging/icons/32x32/apps/zarvowin.png"
 printf '[RUN1]\nTitle=stamp\nFile=%s\n[.txt]\nTitle1=Viewer\nFile1=/usr/bin/true\nTitle2=Editor\nFile2=/usr/bin/true\n' \
     "$child" >"$work/bin/zarvowin.ini"
 echo memo >"$work/メモ 1.txt"
+# The same bar with four launchers whose icons are drawings (the desktop's own scalable icons), each decoded by its own
+# child: their start must not be slower than the bar's with none.
+mkdir -p "$work/drawings"
+cp "$build/src/zarvowin" "$work/drawings/"
+drawn=0
+for drawing in /usr/share/icons/hicolor/scalable/apps/*.svg*; do
+    [ -f "$drawing" ] && [ $drawn -lt 4 ] || continue
+    drawn=$((drawn + 1))
+    printf '[Desktop Entry]\nType=Application\nName=d%s\nExec=%s\nIcon=%s\n' $drawn "$child" "$drawing" >"$work/drawings/$drawn.desktop"
+    printf '[RUN%s]\nTitle=d%s\nFile=%s\n' $drawn $drawn "$work/drawings/$drawn.desktop" >>"$work/drawings/zarvowin.ini"
+done
 # The peers with one launcher that starts the same child, at the screen's top-left corner.
 # wbar takes its options from its configuration's first entry.
 printf 'i: /usr/share/pixmaps/wbar/dock.png\nc: wbar --bpress --pos top-left --isize 32 --idist 5 --nanim 1 --zoomf 1 --jumpf 0 --nofont\nt: /usr/share/fonts/truetype/liberation/LiberationMono-Regular/12\n\ni: %s\nc: %s\nt: stamp\n' \
@@ -83,6 +94,7 @@ figures="$build/bench/process_figures"
 subject() {
     case "$1" in
     zarvowin) "${session[@]}" "$figures" "Zarvo for Win" 5 --click 55,18 -- "$work/bin/zarvowin" ;;
+    drawings) "${session[@]}" "$figures" "Zarvo for Win" 5 -- "$work/drawings/zarvowin" ;;
     bare) "${session[@]}" "$figures" "Bare Qt window" 5 --anywhere -- "$work/bin/bare_qt_window" ;;
     bare_buttons)
         "${session[@]}" "$figures" "Bare Qt window" 5 --anywhere -- "$work/bin/bare_qt_window" --buttons 5
@@ -95,7 +107,7 @@ subject() {
     tint2) "${session[@]}" "$figures" tint2 5 --anywhere --click 18,18 -- tint2 -c "$work/tint2rc" ;;
     esac
 }
-subjects=(zarvowin bare bare_buttons bare_button "${peers[@]}")
+subjects=(zarvowin drawings bare bare_buttons bare_button "${peers[@]}")
 
 echo "== fonts: $(fc-list | wc -l) faces${FONTCONFIG_FILE:+ (FONTCONFIG_FILE=$FONTCONFIG_FILE)}," \
     "sans-serif is $(fc-match -f '%{family[0]}' sans-serif)"
@@ -193,6 +205,9 @@ verdict "${!zs} <= 1.05 * ${!b5s}" \
     "start (to the first paint) within 1.05 x the bare Qt window of five labelled buttons: ${!zs} ms vs ${!b5s} ms" \
     "($(awk "BEGIN { printf \"%.3f\", ${!zs} / ${!b5s} }") x; the empty bare window: ${!bs} ms)"
 echo "  beside the bare Qt window with a labelled button: private dirty ${!zd} kB vs ${!bbd} kB"
+dr=median_drawings_start_ms
+verdict "${!dr} <= 1.05 * ${!zs}" \
+    "start with four launchers whose icons are drawings within 1.05 x the bar's: ${!dr} ms vs ${!zs} ms"
 verdict "${!zw} == 0" "no wake-ups at rest: ${!zw} in 5 s"
 verdict "${!zc} <= 5" "click to child at most 5 ms: ${!zc} ms"
 verdict "${!zc} - ${!bc} <= 1.5" "click to child within 1.5 ms of the bare Qt button: ${!zc} ms vs ${!bc} ms"

@@ -8,6 +8,7 @@
 //     --check   exit 1 when a case misses a goal (else 0 whenever every case ran)
 //     --only    the cases whose name holds NAME
 //     --keep    leave the inputs' folder in place
+#include "hostile_drawings.h"
 #include "hostile_inputs.h"
 #include "win16.h"
 
@@ -32,6 +33,7 @@
 #include <string_view>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -614,6 +616,49 @@ std::vector<Case> Cases() {
              m.note = Extract(m, root / "bomb.desktop");
              return m;
          }});
+    // Drawings that name what lies outside them or cost their reader dearly, each the icon of a
+    // desktop entry: decoded in a child with limits, whose peak counts in the case's.
+    const auto drawingCase = [&cases](const char* name, const char* what, const char* quickWhat,
+                                      std::function<std::string(const fs::path& root, bool quick)> drawing) {
+        cases.push_back({name, what, quickWhat,
+                         [drawing](const fs::path& root, bool quick) {
+                             WriteFile(root / "drawing.svg", drawing(root, quick));
+                             WriteFile(root / "drawing.desktop",
+                                       "[Desktop Entry]\nType=Application\nExec=true\nIcon=" +
+                                           (root / "drawing.svg").string() + "\n");
+                         },
+                         [](const fs::path& root) {
+                             Measured m;
+                             m.note = Extract(m, root / "drawing.desktop");
+                             return m;
+                         }});
+    };
+    drawingCase("svg-self", "SVG icon whose image is itself (187 bytes)", nullptr,
+                [](const fs::path&, bool) { return hostile_drawings::Naming("drawing.svg"); });
+    drawingCase("svg-fifo", "SVG icon whose image is a FIFO", nullptr, [](const fs::path& root, bool) {
+        mkfifo((root / "fifo").c_str(), 0600);
+        return hostile_drawings::Naming((root / "fifo").string());
+    });
+    drawingCase("svg-device", "SVG icon whose image is /dev/zero", nullptr,
+                [](const fs::path&, bool) { return hostile_drawings::Naming("/dev/zero"); });
+    drawingCase("svg-nested", "SVG icon with a compressed drawing inside inflating to 1 GiB",
+                "SVG icon with a compressed drawing inside inflating to 64 MiB",
+                [](const fs::path&, bool quick) {
+                    return hostile_drawings::NestedCompressed(std::size_t{quick ? 64u : 1024u} << 20);
+                });
+    drawingCase("svg-external", "SVG icon whose image is a 100 MB PNG beside it",
+                "SVG icon whose image is a 10 MB PNG beside it", [](const fs::path& root, bool quick) {
+                    std::string png = hostile_drawings::HugeBitmap(8'000);
+                    png.resize(std::size_t{quick ? 10u : 100u} << 20, '\0');
+                    WriteFile(root / "big.png", png);
+                    return hostile_drawings::Naming((root / "big.png").string());
+                });
+    drawingCase("svg-fonts", "SVG icon of 3 000 texts in distinct font families", nullptr,
+                [](const fs::path&, bool) { return hostile_drawings::FontFamilies(3'000); });
+    drawingCase("svg-fonts-most", "SVG icon of 19 000 texts in distinct font families", nullptr,
+                [](const fs::path&, bool) { return hostile_drawings::FontFamilies(19'000); });
+    drawingCase("svg-huge", "SVG icon of a billion units a side with a bitmap of 40 000 x 40 000", nullptr,
+                [](const fs::path&, bool) { return hostile_drawings::HugeSizes(1'000'000'000, 40'000); });
     cases.push_back({"theme-loops", "icon theme of 17 themes inheriting each other, 4096 folders each",
                      "icon theme of 17 themes inheriting each other, 256 folders each",
                      [](const fs::path& root, bool quick) { MakeHostileThemes(root, quick ? 256 : 4096); },

@@ -144,7 +144,12 @@ bool XdndSource::waitFor(xcb_atom_t type, std::chrono::milliseconds patience,
 
 std::string XdndSource::Drop(xcb_window_t target, int x, int y, const std::string& file,
                              std::chrono::milliseconds patience) {
-    uriList_ = fileUri(file) + "\r\n";
+    return DropAddress(target, x, y, fileUri(file), patience);
+}
+
+std::string XdndSource::DropAddress(xcb_window_t target, int x, int y, const std::string& address,
+                                    std::chrono::milliseconds patience) {
+    uriList_ = address + "\r\n";
     const xcb_timestamp_t time = serverTime();
     xcb_set_selection_owner(connection_, window_, selection_, time);
     const auto where = static_cast<std::uint32_t>((x << 16) | (y & 0xffff));

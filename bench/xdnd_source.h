@@ -22,6 +22,9 @@ public:
     // waited for at most `patience`.
     std::string Drop(xcb_window_t target, int x, int y, const std::string& file,
                      std::chrono::milliseconds patience = std::chrono::seconds(2));
+    // The same with the address as it stands (file://localhost/..., another scheme, ...).
+    std::string DropAddress(xcb_window_t target, int x, int y, const std::string& address,
+                            std::chrono::milliseconds patience = std::chrono::seconds(2));
 
 private:
     void send(xcb_window_t target, xcb_atom_t type, std::uint32_t l1, std::uint32_t l2, std::uint32_t l3,

@@ -1,9 +1,13 @@
 // Arbitrary bytes through the icon container walkers (.ico, PE, NE, ELF sections) and the DIB decoder:
 // nothing may be read outside the input, every span handed out must lie inside it, and every decoded
 // image must be whole. PNG payloads are left to the image library and skipped here. The same bytes go
-// through the key-file reader (desktop entries, index.theme and its size rules), the Exec line and the bounded gzip
-// inflation of compressed drawings.
+// through the key-file reader (desktop entries, index.theme and its size rules), the Exec line and the
+// bounded gzip inflation of compressed drawings. What looks like a drawing goes through the filter of
+// references out of it, which must keep its own output whole, and through the decoder child, which must come
+// back with an image of the size asked for or a reason, whatever the drawing does to it.
 #include "shell/desktop_entry.h"
+#include "shell/drawing_decoder.h"
+#include "shell/drawing_references.h"
 #include "shell/elf_icons.h"
 #include "shell/gzip_inflate.h"
 #include "shell/ico_format.h"
@@ -87,6 +91,24 @@ void inflate() {
         if (text->size() > inflateLimit) std::abort();
 }
 
+bool looksLikeDrawing(std::string_view text) {
+    return text.starts_with("<svg") || text.starts_with("<?xml") || win16::IsGzipData(input);
+}
+
+void drawing(std::string_view text) {
+    if (!looksLikeDrawing(text)) return;
+    if (const std::optional<std::string> inside = win16::SelfContainedDrawing(text))
+        if (win16::SelfContainedDrawing(*inside) != inside) std::abort();
+    // A child for each costs tens of milliseconds: one drawing in eight goes (chosen by its size, so
+    // that a run repeats), which leaves the walkers above most of the fuzzer's time.
+    if (input.size() % 8 != 0) return;
+    const win16::DrawingOutcome outcome = win16::DecodeDrawing(input, 32, 32);
+    if (outcome.image ? outcome.image->width != 32 || outcome.image->height != 32 ||
+                            outcome.image->pixels.size() != 32u * 32u || !outcome.failure.empty()
+                      : outcome.failure.empty())
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -101,5 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decode(input);
     readKeyFile(std::string_view(reinterpret_cast<const char*>(data), size));
     inflate();
+    drawing(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -20,11 +20,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from the program's own links (dpkg-shlibdeps); beside them, what it loads or
-# starts by name: Qt's X11 platform plugin, a font with Japanese glyphs, xdg-open for documents, and
-# Qt's own catalogues, for the file dialog in the bar's language.
+# starts by name: Qt's X11 platform plugin, Qt's SVG plugin (for the drawing decoder's child, which runs
+# the program's own file: nothing else to install), a font with Japanese glyphs, xdg-open for
+# documents, and Qt's own catalogues, for the file dialog in the bar's language.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-translations-l10n, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic, xdg-utils")
+    "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n, fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic | fonts-takao-gothic, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -4,6 +4,7 @@
 #include "Setini.h"
 #include "about.h"
 #include "app_state.h"
+#include "dispatch.h"
 #include "launch.h"
 #include "refusals.h"
 #include "setexec.h"
@@ -82,6 +83,22 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     button4->SetCaption("4");
 }
 
+namespace {
+
+// Posted to the bar when a drawing's icon has arrived.
+constexpr win16::UINT iconArrived = win16::WM_USER + 1;
+
+} // namespace
+
+void TForm1::WndProc(TMessage& message) {
+    if (message.Msg == iconArrived) {
+        for (std::uint8_t slot = 0; slot < IconAwaited.size(); ++slot)
+            if (IconAwaited[slot]) Guarded([slot] { RefreshSlotIcon(slot); }, this);
+        return;
+    }
+    TForm::WndProc(message);
+}
+
 TBitBtn* TForm1::LauncherButton(int slot) const {
     const std::array<TBitBtn*, 4> buttons{button1, button2, button3, button4};
     return buttons.at(static_cast<std::size_t>(slot - 1));
@@ -97,6 +114,7 @@ void TForm1::FormActivate(TObject* /*Sender*/) {
 }
 
 void TForm1::LoadSettings() {
+    win16::SetIconArrivalMessage(Handle(), iconArrived);
     RefreshSlotIcon(0);
 
     // A room of one byte keeps no byte of the value, so the bar always starts on top.
@@ -223,6 +241,7 @@ void TForm1::DragDrop1Drop(TObject* /*Sender*/) {
 void RefreshSlotIcon(std::uint8_t slot) {
     TForm1& bar = *State().Form1;
     TBitBtn* button = slot == 0 ? bar.BitBtn1 : bar.LauncherButton(slot);
+    bar.IconAwaited[slot] = false;
     if (slot != 0 && State().LaunchFiles[slot].empty()) {
         button->SetCaption(IntToStr(slot));
         return;
@@ -230,8 +249,17 @@ void RefreshSlotIcon(std::uint8_t slot) {
 
     TIcon icon;
     const std::string file = slot == 0 ? TApplication::ExeName() : State().LaunchFiles[slot].str();
+    win16::SetLastError(win16::ERROR_SUCCESS);
     const win16::HICON handle = win16::ExtractIcon(win16::GetModuleHandle(nullptr), file.c_str(), 0);
+    // A drawing that could not be decoded (a crash, a limit, the time) shows the slot's number, on a
+    // glyph emptied so that the number sits in the middle.
+    if (slot != 0 && handle == win16::HICON{} && win16::GetLastError() == win16::ERROR_BAD_FORMAT) {
+        button->SetCaption(IntToStr(slot));
+        button->Glyph().Assign(0, 0, {});
+        return;
+    }
     if (static_cast<win16::WORD>(handle) > 1) icon.SetHandle(handle);
+    bar.IconAwaited[slot] = handle == win16::HICON{};
 
     if (slot != 0) button->SetCaption("");
     button->Glyph().SetHeight(icon.Height());

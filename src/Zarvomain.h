@@ -6,6 +6,7 @@
 #include "forms.h"
 #include "menus.h"
 
+#include <array>
 #include <cstdint>
 
 class TForm1 : public vcl::TForm {
@@ -47,6 +48,13 @@ public:
 
     // The launcher button of slot 1 to 4.
     vcl::TBitBtn* LauncherButton(int slot) const;
+
+    // The buttons (by slot, 0 to 4) whose last refresh found no icon yet: a drawing's icon arrives
+    // later, and those buttons are refreshed again then.
+    std::array<bool, 5> IconAwaited{};
+
+protected:
+    void WndProc(vcl::TMessage& message) override;
 
 private:
     void LoadSettings();

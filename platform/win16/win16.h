@@ -125,6 +125,7 @@ struct MONITORINFO {
 inline constexpr DWORD ERROR_SUCCESS = 0;
 inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+inline constexpr DWORD ERROR_BAD_FORMAT = 11;
 inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
 inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr DWORD ERROR_WRITE_FAULT = 29;
@@ -218,5 +219,10 @@ void DragAcceptFiles(HWND hwnd, BOOL accept);
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
 BOOL DragQueryPoint(HDROP drop, POINT* point);
 void DragFinish(HDROP drop);
+// Not a service of the original platform: a drawing (SVG) is decoded apart from the caller, so
+// ExtractIcon gives 0 for it until it has arrived; `message` is then posted to `window` (wParam and
+// lParam 0), for the caller to ask again. A null window stops the messages. A drawing that cannot be
+// decoded gives 0 with the last error ERROR_BAD_FORMAT.
+void SetIconArrivalMessage(HWND window, UINT message);
 
 } // namespace win16

@@ -195,6 +195,39 @@ TEST_F(LinkDialog, NamesReachTheProgramWholeAsItsOneArgumentInTheFilesFolder) {
     EXPECT_TRUE(desktop->messageBoxes.empty());
 }
 
+// A desktop entry whose Exec hands the dropped name to a shell inside a quoted word: the shell gets
+// the name quoted, as one literal word, never as commands, from a link slot and from the editor.
+TEST_F(LinkDialog, ANameInAQuotedShellWordOfADesktopEntryStaysOneWord) {
+    testing_support::TempDir folder;
+    Recorder recorder;
+    const std::string entry = (folder / "shell.desktop").string();
+    testing_support::WriteBytes(entry, "[Desktop Entry]\nType=Application\nExec=sh -c \"exec '" +
+                                           RecorderProgram + "' %f\"\n");
+    Store("[.txt]\nFile1=" + entry + "\n[CONFIG]\nEDITER=" + entry + "\n");
+    Start();
+    const std::string names[] = {"a; touch pwned; `touch pwned2`.txt", "$(touch pwned).txt",
+                                 "it's \"quoted\" 'twice'.txt", "a b\nc.txt", "-n.txt"};
+    std::size_t expected = 0;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string dropped = (folder / name).string();
+        DropOnBar({dropped});
+        desktop->Click(*dialog().button1);
+        DropOnBar({dropped});
+        desktop->Click(*dialog().Button4);
+        expected += 2;
+        const auto records = recorder.Wait(expected);
+        ASSERT_EQ(records.size(), expected);
+        for (std::size_t i = expected - 2; i < expected; ++i)
+            EXPECT_EQ(records[i].args, std::vector<std::string>{dropped});
+    }
+    for (const char* made : {"pwned", "pwned2"}) {
+        EXPECT_FALSE(std::filesystem::exists(folder / made));
+        EXPECT_FALSE(std::filesystem::exists(made));
+    }
+    EXPECT_TRUE(desktop->messageBoxes.empty());
+}
+
 TEST_F(LinkDialog, TheAssociatedProgramButtonOpensTheFileItself) {
     Recorder recorder;
     Start();

@@ -130,6 +130,34 @@ TEST_F(MainBar, StoredSlotsGiveIconsHintsAndNumbers) {
     EXPECT_EQ(HintFor(*bar().button4), dropHint);
 }
 
+// A launcher whose icon is a drawing that cannot be decoded shows its number on an empty glyph, also
+// after an icon was drawn on the button; one that decodes shows itself.
+TEST_F(MainBar, ADrawingThatCannotBeDecodedShowsTheSlotsNumber) {
+    testing_support::TempDir folder;
+    const auto entry = [&](const std::string& name, const std::string& drawing) {
+        testing_support::WriteBytes(folder / (name + ".svg"), drawing);
+        const std::string path = (folder / (name + ".desktop")).string();
+        testing_support::WriteBytes(path, "[Desktop Entry]\nType=Application\nExec=true\nIcon=" +
+                                              (folder / (name + ".svg")).string() + "\n");
+        return path;
+    };
+    const std::string broken = entry("broken", "<svg><g>");
+    const std::string good = entry("good", "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+                                           "<rect width='8' height='8' fill='#ff0000'/></svg>");
+    Store("[RUN1]\nTitle=Broken\nFile=" + broken + "\n[RUN2]\nTitle=Good\nFile=" + good + "\n");
+    Start();
+    EXPECT_EQ(bar().button1->Caption(), "1");
+    EXPECT_TRUE(bar().button1->Glyph().Empty());
+    EXPECT_EQ(bar().button2->Caption(), "");
+    ASSERT_EQ(bar().button2->Glyph().Width(), 32);
+    EXPECT_EQ(bar().button2->Glyph().Pixel(16, 16), TColor{0xFFFF0000});
+
+    state().LaunchFiles[2] = broken;
+    RefreshSlotIcon(2);
+    EXPECT_EQ(bar().button2->Caption(), "2");
+    EXPECT_TRUE(bar().button2->Glyph().Empty());
+}
+
 TEST_F(MainBar, LongStoredTextsAreCut) {
     Store("[RUN1]\nTitle=" + std::string(40, 't') + "\nFile=/x/" + std::string(300, 'f') + "\n");
     Start();

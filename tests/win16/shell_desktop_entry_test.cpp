@@ -159,7 +159,16 @@ INSTANTIATE_TEST_SUITE_P(
         ExecCase{"prog 'single $x \"y\"'", "", Args{"prog", "single $x \"y\""}},
         ExecCase{"prog a\\ b", "", Args{"prog", "a b"}},
         ExecCase{"prog   spaced\targs ", "", Args{"prog", "spaced", "args"}},
-        // 19-27: refused lines
+        // 19-24: inside quotes a code's value is shell-quoted, one literal word for a shell there
+        ExecCase{R"(sh -c "echo %f > out")", "a; touch x; `id` $(id)",
+                 Args{"sh", "-c", "echo 'a; touch x; `id` $(id)' > out"}},
+        ExecCase{R"(sh -c "cat %f")", "it's", Args{"sh", "-c", R"(cat 'it'\''s')"}},
+        ExecCase{"sh -c 'cat %u'", "x \"y\"", Args{"sh", "-c", "cat 'x \"y\"'"}},
+        ExecCase{"prog \"%f\"", "x", Args{"prog", "'x'"}},
+        ExecCase{"prog \"--name=%c\" \"at %k\"", "",
+                 Args{"prog", "--name='Text Editor'", "at '/apps/editor.desktop'"}},
+        ExecCase{R"(sh -c "cat %f")", "", Args{"sh", "-c", "cat "}},
+        // 25-33: refused lines
         ExecCase{"prog \"open", "", std::nullopt}, ExecCase{"prog 'open", "", std::nullopt},
         ExecCase{"prog %x", "", std::nullopt}, ExecCase{"prog 50%", "", std::nullopt},
         ExecCase{"prog --files=%F", "x", std::nullopt}, ExecCase{"prog x%i", "", std::nullopt},

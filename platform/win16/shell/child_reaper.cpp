@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <mutex>
 #include <sys/syscall.h>
+#include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -15,9 +16,14 @@ namespace win16 {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Child {
     pid_t pid = -1;
     UniqueFd descriptor; // none on a kernel without pidfd: then the child is only found at a pump
+    ChildCare care;
+    UniqueFd timer; // readable at care.deadline, until the child has been killed
+    siginfo_t how{};
 };
 
 struct Reaper {
@@ -31,10 +37,10 @@ Reaper& reaper() {
     return instance;
 }
 
-// Reaps `child` if it has ended. A descriptor names the process itself, so a recycled pid can
-// never make this wait for someone else's.
-bool reapedNow(const Child& child) {
-    siginfo_t info{};
+// Reaps `child` if it has ended, noting how. A descriptor names the process itself, so a recycled
+// pid can never make this wait for someone else's.
+bool reapedNow(Child& child) {
+    siginfo_t& info = child.how;
     int result = 0;
     do {
         result = child.descriptor
@@ -55,7 +61,8 @@ void SetChildWatchHook(std::function<void(int fd, bool watch)> hook) {
         const std::lock_guard held(r.lock);
         r.hook = hook;
         for (const Child& child : r.children)
-            if (child.descriptor) open.push_back(child.descriptor.Get());
+            for (const UniqueFd* fd : {&child.descriptor, &child.timer})
+                if (*fd) open.push_back(fd->Get());
     }
     if (!hook) return;
     for (const int fd : open)
@@ -63,9 +70,25 @@ void SetChildWatchHook(std::function<void(int fd, bool watch)> hook) {
 }
 
 void AdoptChild(pid_t pid) {
+    AdoptChild(pid, ChildCare{});
+}
+
+void AdoptChild(pid_t pid, ChildCare care) {
     Reaper& r = reaper();
-    Child child{pid, UniqueFd(OpenProcessDescriptor(pid))};
+    Child child{pid, UniqueFd(OpenProcessDescriptor(pid)), std::move(care), UniqueFd(), {}};
+    if (child.care.deadline) {
+        child.timer.Reset(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+        // steady_clock is CLOCK_MONOTONIC on Linux, so the deadline is set as it stands.
+        const auto since = child.care.deadline->time_since_epoch();
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+        itimerspec at{};
+        at.it_value.tv_sec = seconds.count();
+        at.it_value.tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count();
+        if (at.it_value.tv_sec == 0 && at.it_value.tv_nsec == 0) at.it_value.tv_nsec = 1;
+        if (child.timer) timerfd_settime(child.timer.Get(), TFD_TIMER_ABSTIME, &at, nullptr);
+    }
     const int fd = child.descriptor.Get();
+    const int timer = child.timer.Get();
     std::function<void(int, bool)> hook;
     {
         const std::lock_guard held(r.lock);
@@ -73,28 +96,48 @@ void AdoptChild(pid_t pid) {
         hook = r.hook;
     }
     if (hook && fd >= 0) hook(fd, true);
+    if (hook && timer >= 0) hook(timer, true);
+}
+
+bool ChildrenWatched() {
+    Reaper& r = reaper();
+    const std::lock_guard held(r.lock);
+    return static_cast<bool>(r.hook);
 }
 
 void ReapEndedChildren() {
     Reaper& r = reaper();
     std::vector<Child> ended;
+    std::vector<UniqueFd> spentTimers;
     std::function<void(int, bool)> hook;
     {
         const std::lock_guard held(r.lock);
+        const auto now = Clock::now();
         for (auto it = r.children.begin(); it != r.children.end();) {
             if (reapedNow(*it)) {
                 ended.push_back(std::move(*it));
                 it = r.children.erase(it);
-            } else {
-                ++it;
+                continue;
             }
+            // Unreaped, its pid is still its own, so the kill cannot reach another process.
+            if (it->care.deadline && *it->care.deadline <= now && it->timer) {
+                kill(it->pid, SIGKILL);
+                spentTimers.push_back(std::move(it->timer));
+            }
+            ++it;
         }
         hook = r.hook;
     }
     // The loop stops watching each descriptor before it closes with `ended`.
-    if (hook)
+    if (hook) {
         for (const Child& child : ended)
-            if (child.descriptor) hook(child.descriptor.Get(), false);
+            for (const UniqueFd* fd : {&child.descriptor, &child.timer})
+                if (*fd) hook(fd->Get(), false);
+        for (const UniqueFd& timer : spentTimers)
+            hook(timer.Get(), false);
+    }
+    for (const Child& child : ended)
+        if (child.care.ended) child.care.ended(child.how);
 }
 
 int OpenProcessDescriptor(pid_t pid) {

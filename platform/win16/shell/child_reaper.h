@@ -8,7 +8,10 @@
 // program (or a test) started and waits for itself.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <signal.h>
 #include <sys/types.h>
 
 namespace win16 {
@@ -20,7 +23,22 @@ void SetChildWatchHook(std::function<void(int fd, bool watch)> hook);
 // Takes the started process `pid` into the reaper's care.
 void AdoptChild(pid_t pid);
 
-// Reaps every adopted child that has ended; never waits for one that has not.
+// What else the reaper does for a child it takes: `ended` is called with how it ended once it has
+// been reaped (from ReapEndedChildren, never while the reaper is held), and one still running at
+// `deadline` is killed then. The deadline has a descriptor of its own (a timer) that the hook
+// watches as it watches the child's, so the loop wakes for it.
+struct ChildCare {
+    std::function<void(const siginfo_t& how)> ended;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+};
+void AdoptChild(pid_t pid, ChildCare care);
+
+// Whether an event loop watches the children (a hook is set): then what a child hands back can be
+// waited for there rather than by the caller.
+bool ChildrenWatched();
+
+// Reaps every adopted child that has ended, and kills each one past its deadline; never waits for
+// one that has not ended.
 void ReapEndedChildren();
 
 // A close-on-exec descriptor of the process `pid` that polls readable once it has ended; -1 on a

@@ -33,6 +33,7 @@ std::optional<DesktopEntry> fromKeyFile(const std::optional<KeyFile>& file, std:
 struct Piece {
     char code = 0; // 0 for literal text
     std::string text;
+    bool quoted = false; // a field code written inside quotes
 };
 struct Word {
     std::vector<Piece> pieces;
@@ -65,7 +66,7 @@ std::optional<std::vector<Word>> splitExec(std::string_view line) {
             if (code == '%')
                 addChar('%');
             else if (kFieldCodes.find(code) != std::string_view::npos)
-                word().pieces.push_back(Piece{code, {}});
+                word().pieces.push_back(Piece{code, {}, quote != Quote::None});
             else if (kDeprecatedCodes.find(code) != std::string_view::npos)
                 word(); // expands to nothing; a word of only these is dropped below
             else
@@ -109,6 +110,16 @@ std::optional<std::vector<Word>> splitExec(std::string_view line) {
     return words;
 }
 
+// `value` as one word of a POSIX shell: in single quotes, each of its own as '\''. Nothing for
+// nothing, as GLib expands a field code without a value.
+std::string shellQuoted(std::string_view value) {
+    if (value.empty()) return {};
+    std::string quoted = "'";
+    for (const char c : value)
+        quoted += c == '\'' ? std::string_view("'\\''") : std::string_view(&c, 1);
+    return quoted + "'";
+}
+
 } // namespace
 
 std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text, std::string_view locale) {
@@ -129,7 +140,7 @@ std::optional<std::vector<std::string>> ExecArguments(const DesktopEntry& entry,
         if (!value.empty()) arguments.emplace_back(value);
     };
     for (const Word& word : *words) {
-        if (word.pieces.size() == 1 && word.pieces.front().code != 0) {
+        if (word.pieces.size() == 1 && word.pieces.front().code != 0 && !word.pieces.front().quoted) {
             switch (word.pieces.front().code) {
             case 'i':
                 if (!entry.icon.empty()) {
@@ -150,26 +161,36 @@ std::optional<std::vector<std::string>> ExecArguments(const DesktopEntry& entry,
             continue;
         }
         if (word.pieces.empty() && !word.quoted) continue; // only deprecated codes
+        // A code inside quotes is text for whatever reads the word next, as often as not a shell
+        // (sh -c "echo %f"): its value goes in shell-quoted, as GLib puts it, so that a dropped
+        // name is one literal word there too and never a command.
         std::string argument;
+        bool onlyEmptyCodes = !word.pieces.empty();
         for (const Piece& piece : word.pieces) {
+            std::string_view value;
             switch (piece.code) {
             case 0:
                 argument += piece.text;
-                break;
+                onlyEmptyCodes = false;
+                continue;
             case 'f':
             case 'u':
-                argument += file;
+                value = file;
                 break;
             case 'c':
-                argument += entry.name;
+                value = entry.name;
                 break;
             case 'k':
-                argument += location;
+                value = location;
                 break;
             default:
                 return std::nullopt; // %F %U %i stand for whole arguments
             }
+            onlyEmptyCodes = onlyEmptyCodes && value.empty();
+            argument += piece.quoted ? shellQuoted(value) : std::string(value);
         }
+        // "%f" without a file is no argument, as %f is.
+        if (onlyEmptyCodes && word.pieces.size() == 1) continue;
         arguments.push_back(std::move(argument));
     }
     if (arguments.empty() || arguments.front().empty()) return std::nullopt;

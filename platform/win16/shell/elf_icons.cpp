@@ -84,7 +84,11 @@ bool LooksLikeElfFile(ByteSpan file) {
            file[EI_MAG2] == ELFMAG2 && file[EI_MAG3] == ELFMAG3;
 }
 
-std::optional<ByteSpan> FindElfSection(ByteSpan bytes, std::string_view name) {
+std::optional<ByteSpan> FindElfSection(ByteSpan bytes, std::string_view name,
+                                       const std::function<void(std::uint64_t, std::uint64_t)>& needs) {
+    const auto need = [&](std::uint64_t offset, std::uint64_t size) {
+        if (needs) needs(offset, size);
+    };
     if (!LooksLikeElfFile(bytes) || bytes.size() < EI_NIDENT) return std::nullopt;
     const std::uint8_t elfClass = bytes[EI_CLASS];
     const std::uint8_t data = bytes[EI_DATA];
@@ -99,6 +103,7 @@ std::optional<ByteSpan> FindElfSection(ByteSpan bytes, std::string_view name) {
     if (table.offset == 0 || table.entrySize < layout.sectionHeaderSize() ||
         !file.fits(table.offset, table.entrySize))
         return std::nullopt;
+    need(table.offset, std::min(table.count == 0 ? 1 : table.count, maxSections) * table.entrySize);
     // From SHN_LORESERVE sections on, the count and the string-table index move into section 0.
     if (table.count == 0) table.count = table.word(0, layout.sizeAt());
     std::uint64_t stringsIndex = file.u16(layout.shstrndxAt());
@@ -107,12 +112,18 @@ std::optional<ByteSpan> FindElfSection(ByteSpan bytes, std::string_view name) {
     if (table.count > (file.size() - table.offset) / table.entrySize) return std::nullopt;
     if (stringsIndex >= table.count) return std::nullopt;
 
+    const auto offsetOf = [&](ByteSpan part) {
+        return static_cast<std::uint64_t>(part.data() - bytes.data());
+    };
     const std::optional<ByteSpan> strings = table.contents(stringsIndex);
     if (!strings) return std::nullopt;
+    need(offsetOf(*strings), strings->size());
     for (std::uint64_t i = 1; i < table.count; ++i) {
         if (!namedAs(*strings, table.name(i), name)) continue;
         const std::optional<ByteSpan> contents = table.contents(i);
-        if (contents && !contents->empty()) return contents;
+        if (!contents || contents->empty()) continue;
+        need(offsetOf(*contents), contents->size());
+        return contents;
     }
     return std::nullopt;
 }

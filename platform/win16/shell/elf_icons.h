@@ -4,6 +4,8 @@
 
 #include "shell/ico_format.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +18,9 @@ bool LooksLikeElfFile(ByteSpan file);
 
 // The contents of the section called `name` of a 32- or 64-bit ELF file of either byte order;
 // nothing when there is no such section with contents in the file or the bytes are not ELF.
-std::optional<ByteSpan> FindElfSection(ByteSpan file, std::string_view name);
+// `needs`, when given, is told each range of the file (offset, size) before it is read beyond the
+// header: the section table, the table of names, the section found; for bytes read in part.
+std::optional<ByteSpan> FindElfSection(ByteSpan file, std::string_view name,
+                                       const std::function<void(std::uint64_t, std::uint64_t)>& needs = {});
 
 } // namespace win16

@@ -1,19 +1,21 @@
 // SHELL: ExtractIcon, which tells the kind of a file by its contents and takes its icon out.
 #include "kernel/codepage.h"
 #include "shell/desktop_entry.h"
+#include "shell/drawing_icons.h"
 #include "shell/elf_icons.h"
+#include "shell/file_bytes.h"
 #include "shell/gzip_inflate.h"
 #include "shell/ico_format.h"
 #include "shell/icon_theme.h"
 #include "shell/icons.h"
 #include "shell/image_decode.h"
 #include "shell/launcher_icons.h"
-#include "shell/mapped_file.h"
 #include "shell/ne_icons.h"
 #include "shell/pe_icons.h"
 #include "shell/program_lookup.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 
 namespace win16 {
@@ -60,11 +62,17 @@ bool looksLikeSvg(const std::string& path, ByteSpan bytes) {
 
 // An image file that an icon theme or a desktop entry names: .ico, SVG, or a raster image.
 std::optional<IconImage> loadImageFile(const std::string& path, IconSize size) {
-    const std::optional<MappedFile> file = MappedFile::open(path);
+    // A drawing by its name that is larger than any drawing is taken is not read first.
+    struct stat info {};
+    if ((path.ends_with(".svg") || path.ends_with(".svgz")) && stat(path.c_str(), &info) == 0 &&
+        static_cast<std::uintmax_t>(info.st_size) > maxSvgSize)
+        return std::nullopt;
+    const std::optional<FileBytes> file = FileBytes::read(path, maxImageFileSize + 1);
     if (!file || file->bytes().empty() || file->bytes().size() > maxImageFileSize) return std::nullopt;
     const ByteSpan bytes = file->bytes();
     if (LooksLikeIcoFile(bytes)) return decodeGroup(ParseIcoFile(bytes).value_or(IconGroup{}), size);
-    if (looksLikeSvg(path, bytes)) return RenderSvgImage(bytes, size.width, size.height);
+    // Decoded apart, and perhaps not yet: its decoder was not made for hostile files.
+    if (looksLikeSvg(path, bytes)) return DrawingIcon(path, file->identity(), bytes, size.width, size.height);
     return DecodeRasterImage(bytes, maxIconSide);
 }
 
@@ -94,8 +102,11 @@ FileIcons fromResources(const IconResources& resources, bool countOnly, std::siz
     return icons;
 }
 
-FileIcons fromElf(const std::string& path, ByteSpan bytes, bool countOnly, std::size_t index, IconSize size) {
-    if (const std::optional<ByteSpan> section = FindElfSection(bytes, elfIconSection)) {
+FileIcons fromElf(const std::string& path, FileBytes& file, bool countOnly, std::size_t index,
+                  IconSize size) {
+    // A large program was read at its ends: what the section walk needs is read as it learns where.
+    const auto needs = [&file](std::uint64_t offset, std::uint64_t size) { file.Fill(offset, size); };
+    if (const std::optional<ByteSpan> section = FindElfSection(file.bytes(), elfIconSection, needs)) {
         const std::optional<IconGroup> group = ParseIcoFile(*section);
         if (group && !group->empty()) return fromGroup(*group, countOnly, index, size);
     }
@@ -106,7 +117,7 @@ FileIcons fromElf(const std::string& path, ByteSpan bytes, bool countOnly, std::
 
 // The icons of the file at `path` (UTF-8); nothing when it is not a kind of file that has icons.
 std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::size_t index) {
-    const std::optional<MappedFile> file = MappedFile::open(path);
+    std::optional<FileBytes> file = FileBytes::read(path);
     if (!file) return std::nullopt;
     const ByteSpan bytes = file->bytes();
     const IconSize size = systemIconSize();
@@ -118,7 +129,7 @@ std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::s
             return fromResources(*ne, countOnly, index, size);
         return FileIcons{}; // a DOS program: a program, without icons
     }
-    if (LooksLikeElfFile(bytes)) return fromElf(path, bytes, countOnly, index, size);
+    if (LooksLikeElfFile(bytes)) return fromElf(path, *file, countOnly, index, size);
     if (path.ends_with(".desktop")) {
         const std::optional<DesktopEntry> entry = ReadDesktopEntry(path);
         if (!entry) return std::nullopt;

@@ -1,6 +1,7 @@
 // SHELL: decoding and scaling icon images with Qt.
 #include "shell/image_decode.h"
 
+#include "shell/drawing_references.h"
 #include "shell/gzip_inflate.h"
 #include "shell/ico_format.h"
 
@@ -93,8 +94,13 @@ std::optional<IconImage> RenderSvgImage(std::span<const std::uint8_t> bytes, int
         bytes = std::span(reinterpret_cast<const std::uint8_t*>(inflated->data()), inflated->size());
     }
     if (countElements(bytes) > maxSvgElements) return std::nullopt;
+    // Qt's reader follows an image's name to any file, device or FIFO, and decodes an embedded
+    // drawing that names files again: it only sees what refers to nothing outside.
+    const std::optional<std::string> inside =
+        SelfContainedDrawing(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!inside) return std::nullopt;
     // Through the image reader, whose SVG plugin Qt loads only now, when a drawing is first shown.
-    QByteArray data = wrap(bytes);
+    QByteArray data(inside->data(), static_cast<qsizetype>(inside->size()));
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
     QImageReader reader(&buffer, "svg");

@@ -24,7 +24,9 @@ std::optional<IconImage> DecodeRasterImage(std::span<const std::uint8_t> bytes, 
 
 // An SVG (or gzip-compressed SVGZ) drawing rendered into width x height pixels, its aspect kept.
 // Nothing for a drawing of more than maxSvgSize bytes, inflated or not, or of more than maxSvgElements
-// element tags (each '<' that opens one, counted before anything is parsed).
+// element tags (each '<' that opens one, counted before anything is parsed). What refers out of the
+// drawing is taken out first (drawing_references.h). Not for the bar's own process: Qt's renderer
+// was not made for hostile files, so drawing_decoder.h runs this in a child with limits.
 std::optional<IconImage> RenderSvgImage(std::span<const std::uint8_t> bytes, int width, int height);
 
 // The image fitted into width x height: scaled smoothly with its aspect kept, centred, transparent

@@ -2,7 +2,9 @@
 #include "shell/launcher_icons.h"
 
 #include "shell/application_scan.h"
+#include "shell/child_reaper.h"
 #include "shell/desktop_entry.h"
+#include "shell/drawing_icons.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <mutex>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -63,51 +66,79 @@ std::optional<std::string> launchedProgram(const DesktopEntry& entry, const std:
     return realPath(*program);
 }
 
-// Which program each desktop entry starts, with the folders it was read from and their times, so
-// that a later look-up can tell whether it must read them again. A walk that a limit cut short is
-// kept as well: reading the same folders again at every look-up would only cost the time again.
+// Which program each desktop entry starts, with the folders it was read from and their times.
+struct Index {
+    std::vector<std::string> roots;
+    std::string searchPath;
+    std::vector<FolderStamp> stamps;
+    std::map<std::string, std::string> iconByProgram;
+};
+
+// A walk that a limit cut short is kept as well: reading the same folders again at every look-up
+// would only cost the time again.
+Index build(std::vector<std::string> roots, std::string searchPath) {
+    Index index{std::move(roots), std::move(searchPath), {}, {}};
+    index.stamps = ScanApplicationFolders(index.roots, [&index](const std::string& location) {
+                       const std::optional<DesktopEntry> entry = ReadDesktopEntry(location);
+                       if (!entry || entry->hidden || !entry->isApplication() || entry->icon.empty()) return;
+                       if (const std::optional<std::string> program =
+                               launchedProgram(*entry, location, index.searchPath))
+                           index.iconByProgram.try_emplace(*program, entry->icon);
+                   }).folders;
+    return index;
+}
+
+// The index, read again only after one of its folders changed (or PATH did). Where an event loop
+// watches, the walk (tens of milliseconds with thousands of entries) runs on a thread of its own:
+// meanwhile the last index answers (none at first), and the icon arrival message says when the new
+// one is there.
 class LauncherIndex {
 public:
+    ~LauncherIndex() {
+        if (walker_.joinable()) walker_.join();
+    }
+
     std::optional<std::string> iconOf(const std::string& program) {
         const std::optional<std::string> real = realPath(program);
         if (!real) return std::nullopt;
-        std::lock_guard guard(lock_);
         const char* path = std::getenv("PATH");
-        const std::string searchPath = path != nullptr ? path : "";
-        const std::vector<std::string> roots = ApplicationFolders();
-        if (!fresh(roots, searchPath)) rebuild(roots, searchPath);
-        const auto it = iconByProgram_.find(*real);
-        if (it == iconByProgram_.end()) return std::nullopt;
+        std::string searchPath = path != nullptr ? path : "";
+        std::vector<std::string> roots = ApplicationFolders();
+        std::unique_lock guard(lock_);
+        if (!walking_ && !fresh(roots, searchPath)) {
+            if (ChildrenWatched()) {
+                walking_ = true;
+                if (walker_.joinable()) walker_.join(); // ended: it cleared walking_ last thing
+                walker_ = std::thread([this, roots = std::move(roots), searchPath = std::move(searchPath)] {
+                    Index fresh = build(roots, searchPath);
+                    {
+                        const std::lock_guard held(lock_);
+                        index_ = std::move(fresh);
+                        walking_ = false;
+                    }
+                    PostIconArrival();
+                });
+            } else {
+                index_ = build(std::move(roots), std::move(searchPath));
+            }
+        }
+        if (!index_) return std::nullopt;
+        const auto it = index_->iconByProgram.find(*real);
+        if (it == index_->iconByProgram.end()) return std::nullopt;
         return it->second;
     }
 
 private:
     bool fresh(const std::vector<std::string>& roots, const std::string& searchPath) const {
-        if (!built_ || roots != roots_ || searchPath != searchPath_) return false;
-        return std::all_of(stamps_.begin(), stamps_.end(),
+        if (!index_ || roots != index_->roots || searchPath != index_->searchPath) return false;
+        return std::all_of(index_->stamps.begin(), index_->stamps.end(),
                            [](const FolderStamp& stamp) { return StampOf(stamp.folder) == stamp; });
     }
 
-    void rebuild(const std::vector<std::string>& roots, const std::string& searchPath) {
-        roots_ = roots;
-        searchPath_ = searchPath;
-        iconByProgram_.clear();
-        stamps_ =
-            ScanApplicationFolders(roots, [this](const std::string& location) {
-                const std::optional<DesktopEntry> entry = ReadDesktopEntry(location);
-                if (!entry || entry->hidden || !entry->isApplication() || entry->icon.empty()) return;
-                if (const std::optional<std::string> program = launchedProgram(*entry, location, searchPath_))
-                    iconByProgram_.try_emplace(*program, entry->icon);
-            }).folders;
-        built_ = true;
-    }
-
     std::mutex lock_;
-    bool built_ = false;
-    std::vector<std::string> roots_;
-    std::string searchPath_;
-    std::vector<FolderStamp> stamps_;
-    std::map<std::string, std::string> iconByProgram_;
+    std::optional<Index> index_;
+    bool walking_ = false;
+    std::thread walker_;
 };
 
 } // namespace

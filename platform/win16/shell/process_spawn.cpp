@@ -69,10 +69,11 @@ public:
     posix_spawn_file_actions_t actions_;
 };
 
-// What the child gets whoever starts it. `output` becomes its standard output (and standard error
-// is discarded) when given; else both stay ours, one that would not survive the exec (closed, or
-// close-on-exec) being /dev/null. Returns the first error.
-int prepare(SpawnSetup& s, short sessionFlag, int output, int folder) {
+// What the child gets whoever starts it. `input` becomes its standard input when given, else
+// /dev/null. `output` becomes its standard output (and standard error is discarded) when given;
+// else both stay ours, one that would not survive the exec (closed, or close-on-exec) being
+// /dev/null. Returns the first error.
+int prepare(SpawnSetup& s, short sessionFlag, int input, int output, int folder) {
     int error = 0;
     const auto step = [&error](int result) {
         if (error == 0) error = result;
@@ -87,7 +88,10 @@ int prepare(SpawnSetup& s, short sessionFlag, int output, int folder) {
     step(posix_spawnattr_setsigdefault(&s.attributes_, &all));
     step(posix_spawnattr_setsigmask(&s.attributes_, &none));
     step(posix_spawnattr_setpgroup(&s.attributes_, 0)); // with POSIX_SPAWN_SETPGROUP: a group of its own
-    step(posix_spawn_file_actions_addopen(&s.actions_, 0, "/dev/null", O_RDONLY, 0));
+    if (input >= 0)
+        step(posix_spawn_file_actions_adddup2(&s.actions_, input, 0));
+    else
+        step(posix_spawn_file_actions_addopen(&s.actions_, 0, "/dev/null", O_RDONLY, 0));
     if (output >= 0) {
         step(posix_spawn_file_actions_adddup2(&s.actions_, output, 1));
         step(posix_spawn_file_actions_addopen(&s.actions_, 2, "/dev/null", O_WRONLY, 0));
@@ -130,11 +134,11 @@ std::vector<char*> environmentFor(const Command& command, std::string& startupId
     return environment;
 }
 
-SpawnResult spawn(const Command& command, short sessionFlag, int output) {
+SpawnResult spawn(const Command& command, short sessionFlag, int output, int input = -1) {
     UniqueFd folder;
     if (const SpawnResult opened = openFolder(command.folder, folder); !opened.started()) return opened;
     SpawnSetup setup;
-    if (const int failed = prepare(setup, sessionFlag, output, folder.Get()); failed != 0)
+    if (const int failed = prepare(setup, sessionFlag, input, output, folder.Get()); failed != 0)
         return {SpawnStep::Setup, failed};
 
     std::vector<char*> argv;
@@ -196,6 +200,10 @@ SpawnResult SpawnDetached(const Command& command) {
     const SpawnResult result = spawn(command, POSIX_SPAWN_SETSID, -1);
     if (result.started()) AdoptChild(result.pid);
     return result;
+}
+
+SpawnResult SpawnWithFiles(const Command& command, int input, int output) {
+    return spawn(command, POSIX_SPAWN_SETPGROUP, output, input);
 }
 
 CommandOutput RunForOutput(const Command& command, std::chrono::milliseconds limit, std::size_t maxBytes) {

@@ -36,6 +36,11 @@ struct SpawnResult {
 // program stays a child of the caller's; child_reaper.h collects it once it has ended.
 SpawnResult SpawnDetached(const Command& command);
 
+// Starts the command in a process group of its own with `input` as its standard input and `output`
+// as its standard output (standard error discarded, no other descriptors), for a child that reads
+// what it is given and hands back what it made. The caller waits for it or gives it to the reaper.
+SpawnResult SpawnWithFiles(const Command& command, int input, int output);
+
 struct CommandOutput {
     SpawnResult start;
     int exitStatus = -1;   // the exit code, or -1 when it did not exit normally

@@ -1,0 +1,73 @@
+// The real bar with launchers whose icons are drawings made to hurt their reader: one that names
+// itself, one that names a FIFO, one that holds a compressed drawing inflating far past the limits,
+// one of thousands of font families. The bar starts where it belongs, draws its buttons (each
+// drawing shows itself as far as it can be drawn), opens its menu and names the drawing that gave
+// no icon in its journal.
+#include "desktop_fixture.h"
+#include "hostile_drawings.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace desktop_testing {
+namespace {
+
+using HostileIcons = DesktopTest;
+
+// Whether the bar's button of `slot` shows the green quarter of a hostile drawing.
+bool showsGreen(const QImage& bar, int slot) {
+    for (int y = 0; y < 36; ++y)
+        for (int x = 37 * slot; x < 37 * slot + 37; ++x)
+            if (bar.pixel(x, y) == 0xFF00FF00) return true;
+    return false;
+}
+
+TEST_F(HostileIcons, TheBarStartsDrawsItsButtonsAndOpensItsMenu) {
+    const std::filesystem::path fifo = Root() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path self = Root() / "self.svg";
+    const std::filesystem::path fonts = Root() / "fonts.svg";
+    testing_support::WriteBytes(self, hostile_drawings::Naming("self.svg"));
+    testing_support::WriteBytes(Root() / "fifo.svg", hostile_drawings::Naming(fifo.string()));
+    testing_support::WriteBytes(Root() / "nested.svg",
+                                hostile_drawings::NestedCompressed(std::size_t{64} << 20));
+    testing_support::WriteBytes(fonts, hostile_drawings::FontFamilies(19'000));
+    std::string settings;
+    int slot = 1;
+    for (const char* name : {"self", "fifo", "nested", "fonts"}) {
+        const std::filesystem::path entry = Root() / (std::string(name) + ".desktop");
+        testing_support::WriteBytes(entry, "[Desktop Entry]\nType=Application\nExec=true\nIcon=" +
+                                               (Root() / (std::string(name) + ".svg")).string() + "\n");
+        settings += "[RUN" + std::to_string(slot++) + "]\nTitle=" + name + "\nFile=" + entry.string() + "\n";
+    }
+    testing_support::WriteBytes(bar_->SettingsFile(), settings);
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+
+    const std::filesystem::path shot = Root() / "bar.png";
+    std::array<bool, 4> green{};
+    testing_support::WaitFor([&] { // once the drawings have arrived
+        session_->Run({"import", "-window", "root", "-crop", "185x36+0+0", shot.string()});
+        const QImage bar(QString::fromStdString(shot.string()));
+        if (bar.isNull()) return false;
+        for (int n = 1; n <= 3; ++n)
+            green[n - 1] = showsGreen(bar, n);
+        return green[0] && green[1] && green[2];
+    });
+    EXPECT_TRUE(green[0]) << "the drawing that names itself: see " << shot;
+    EXPECT_TRUE(green[1]) << "the drawing that names a FIFO: see " << shot;
+    EXPECT_TRUE(green[2]) << "the drawing with a compressed one inside: see " << shot;
+
+    const WindowGeometry menu = OpenMenu();
+    ASSERT_FALSE(menu.window.empty());
+    session_->Keys({"Escape"});
+    EXPECT_TRUE(testing_support::WaitFor([&] {
+        return bar_->Said().find("no icon from " + fonts.string()) != std::string::npos;
+    })) << bar_->Said();
+    EXPECT_EQ(bar_->Said().find("no icon from " + self.string()), std::string::npos) << bar_->Said();
+}
+
+} // namespace
+} // namespace desktop_testing
