@@ -29,6 +29,7 @@ public:
     vcl::TBitBtn* button4;
     bool SettingsLoaded = false;
 
+    void FormShow(vcl::TObject* Sender);
     void FormActivate(vcl::TObject* Sender);
     void BitBtn1Click(vcl::TObject* Sender);
     void K1Click(vcl::TObject* Sender);
@@ -50,6 +51,7 @@ public:
 
 private:
     void LoadSettings();
+    void KeepButtonsOnAScreen();
     void LaunchSlot(int slot);
     void OpenLauncherEntry(int slot, std::string_view caption);
 

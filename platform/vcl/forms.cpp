@@ -49,6 +49,7 @@ void TForm::SetActiveControl(TWinControl* control) {
 
 void TForm::Show() {
     Handle();
+    if (!Visible()) Dispatch(OnShow, this);
     if (!shownBefore_ && position_ == TPosition::poScreenCenter) {
         const int screenWidth = win16::GetSystemMetrics(win16::SM_CXSCREEN);
         const int screenHeight = win16::GetSystemMetrics(win16::SM_CYSCREEN);

@@ -49,13 +49,15 @@ public:
     void SetActiveControl(TWinControl* control);
 
     // Modeless: makes the form visible and brings it to the front; a visible form just comes forward.
-    // The first showing of a centred form centres it on the screen.
+    // The first showing of a centred form centres it on the screen. OnShow runs first, while a hidden
+    // form is still hidden: what it sets is where the window comes up.
     void Show();
     void Hide();
     // Hides a dialog; closing the main form ends the program.
     void Close();
 
     TNotifyEvent OnActivate;
+    TNotifyEvent OnShow;
 
     // The form's own window procedure: activation and close arrive here as messages.
     virtual void WndProc(TMessage& message);

@@ -58,6 +58,12 @@ QWidget* FormWindow::WidgetFor(const TControl& control) const {
 void FormWindow::mirrorForm(Change what) {
     switch (what) {
     case Change::Bounds:
+        if (isVisible()) {
+            placement_.PlaceSoon();
+            break;
+        }
+        placement_.Place();
+        break;
     case Change::Style:
         placement_.Place();
         break;
