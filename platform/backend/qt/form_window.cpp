@@ -4,6 +4,7 @@
 #include "fonts.h"
 #include "form_drops.h"
 #include "forms.h"
+#include "freed_memory.h"
 #include "shell/drop.h"
 #include "text.h"
 #include "win16.h"
@@ -119,6 +120,9 @@ bool FormWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
         sendToForm(form_, win16::WM_ACTIVATE, win16::WA_ACTIVE);
+        // The first activation of the run is the end of the start-up: the program is at rest next.
+        QMetaObject::invokeMethod(
+            this, [] { ReturnStartUpMemory(); }, Qt::QueuedConnection);
         break;
     case QEvent::WindowDeactivate:
         sendToForm(form_, win16::WM_ACTIVATE, win16::WA_INACTIVE);
