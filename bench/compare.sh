@@ -2,10 +2,12 @@
 # The bar beside bare Qt windows of its size and two tool bars of Debian (wbar, tint2), in one run
 # on an X server of its own (Xvfb with openbox), RUNS alternating runs of each (medians):
 #   start      exec to the window's first paint on the screen, the same end point for every subject
-#              (bench/process_figures reads the screen; the bar: at the screen's corner, where its
-#              first activation moves it); the moment it was mapped is shown beside
+#              (bench/process_figures reads the screen): the bar's first frame where it belongs (the
+#              screen's corner), the bare windows' first frame wherever the window manager puts them;
+#              beside it the moments the window was first mapped anywhere (viewable) and mapped where
+#              it belongs (mapped): the bar maps in its place, so the two are one
 #              the bare windows: empty, a row of five labelled buttons (the bar's floor), one button
-#   memory     resident and private dirty memory at rest
+#   memory     resident and private dirty memory at rest (after the start-up has handed back what it freed)
 #   wake-ups   context switches in 5 s at rest
 #   click      an XTest click on a launcher button to the child it starts stamping its own start
 #              (bench/child_stamp); the bare window does it with one button and posix_spawn
@@ -14,6 +16,7 @@
 # (bench/drop_soak), and what is left: memory, descriptors, X windows. Ends with the goals.
 #   bench/compare.sh [BUILD_DIR] [RUNS] [DROPS]     (defaults: build 9 10000)
 # wbar and tint2 are installed with apt-get when missing (as root); without them they are left out.
+# COMPARE_PEERS names the peers to set beside the bar ("wbar tint2" unless told; empty: none).
 # The fonts are the system's, or those that $FONTCONFIG_FILE names (bench/noto_fonts.sh makes one for
 # the Noto fonts of a Japanese desktop without installing them).
 set -euo pipefail
@@ -29,7 +32,7 @@ for tool in Xvfb openbox xdotool xwininfo xprop; do
 done
 
 peers=()
-for peer in wbar tint2; do
+for peer in ${COMPARE_PEERS-wbar tint2}; do
     if ! command -v "$peer" >/dev/null && [ "$(id -u)" -eq 0 ]; then
         echo "compare: installing $peer"
         DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$peer" >/dev/null ||
@@ -127,7 +130,7 @@ median_of() { # median_of KEY FILE
     tr ' ' '\n' <"$2" | sed -n "s/^$1=//p" | sort -n |
         awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
-keys=(start_ms mapped_ms start_cpu_ms rss_kb private_dirty_kb private_clean_kb wakeups click_ms click_first_ms)
+keys=(start_ms viewable_ms mapped_ms start_cpu_ms rss_kb private_dirty_kb private_clean_kb wakeups click_ms click_first_ms)
 echo
 echo "== medians of $runs runs (click: the median of 5 clicks in each run; click_first: the first click)"
 printf '%-12s' subject

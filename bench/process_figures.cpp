@@ -1,6 +1,6 @@
 // Whole-process figures of a desktop program on the running X server: the time from exec until its
 // window named NAME shows its first paint on the screen, with its client area at the screen corner
-// (for the bar: where its first activation moves it), and the processor time it had used by then
+// (for the bar: where it belongs, without settings), and the processor time it had used by then
 // (which a busy machine disturbs less than the time itself), then its resident and private memory
 // and its wake-ups (context switches of all its threads) over a rest period, and, if asked, the
 // time from a click on the window to a child program that the click starts running.
@@ -10,7 +10,9 @@
 // the middle of the window is read again and again until a pixel of it differs from before. (A
 // window that the server maps shows what was beneath it until its program draws; the tool bars that
 // copy the screen beneath as their background differ where they draw their icons.) The moment the
-// window was found mapped where it belongs is reported too (mapped_ms).
+// window was found mapped where it belongs is reported too (mapped_ms), and the moment it was first
+// found mapped anywhere (viewable_ms): a window that maps elsewhere and then moves to where it belongs
+// shows the hop as the time between the two.
 //
 //   process_figures NAME REST_SECONDS [--anywhere] [--click X,Y [--clicks N]] -- PROGRAM [ARGS...]
 //
@@ -20,9 +22,9 @@
 // bench/child_stamp for it, which writes the moment it runs to $BENCH_STAMP_FILE (set here). The
 // program finds the moment it was started in $BENCH_EXEC_NS (steady clock, nanoseconds).
 //
-// Prints one line: start_ms=... (to the first paint) mapped_ms=... start_cpu_ms=... rss_kb=...
-// private_dirty_kb=... private_clean_kb=... wakeups=..., with --click also click_ms=... (the median of the
-// clicks) click_first_ms=...
+// Prints one line: start_ms=... (to the first paint) viewable_ms=... mapped_ms=... start_cpu_ms=...
+// rss_kb=... private_dirty_kb=... private_clean_kb=... wakeups=..., with --click also click_ms=... (the
+// median of the clicks) click_first_ms=...
 #include "fake_input.h"
 #include "process_state.h"
 #include "x_windows.h"
@@ -184,13 +186,13 @@ int main(int argc, char** argv) {
     const auto since = [&] {
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
-    std::optional<double> startMs, mappedMs;
+    std::optional<double> startMs, viewableMs, mappedMs;
     double startCpuMs = 0;
     xcb_window_t window = 0;
     while (Clock::now() - start < std::chrono::seconds(20)) {
         // The window is looked for by its name anywhere in the tree (a walk of it, every 0.5 ms);
         // once known, where it is and what it shows are asked of it alone (every 0.2 ms), so that
-        // the window that still has to move to its corner is not timed by the slower walk.
+        // its mapping and its first paint are not timed by the slower walk.
         if (window == 0) {
             window = bench_x::FindWindow(c, root, options->name, bench_x::Where::Anywhere);
             if (window == 0) {
@@ -201,7 +203,9 @@ int main(int argc, char** argv) {
         const std::optional<bench_x::Rect> area = bench_x::RootGeometry(c, root, window);
         const bool placed =
             area && (options->where == bench_x::Where::Anywhere || (area->x == 0 && area->y == 0));
-        if (placed && bench_x::Viewable(c, window)) {
+        const bool viewable = area && bench_x::Viewable(c, window);
+        if (viewable && !viewableMs) viewableMs = since();
+        if (placed && viewable) {
             if (!mappedMs) mappedMs = since();
             if (Painted(c, root, screenBefore, screenWidth, screenHeight, *area)) {
                 startMs = since();
@@ -224,9 +228,9 @@ int main(int argc, char** argv) {
     const long long after = bench_proc::ContextSwitches(pid);
     const bench_proc::Memory m = bench_proc::ReadMemory(pid);
     std::printf(
-        "start_ms=%.1f mapped_ms=%.1f start_cpu_ms=%.1f rss_kb=%ld private_dirty_kb=%ld private_clean_kb=%ld "
-        "wakeups=%lld",
-        *startMs, *mappedMs, startCpuMs, m.rss, m.privateDirty, m.privateClean, after - before);
+        "start_ms=%.1f viewable_ms=%.1f mapped_ms=%.1f start_cpu_ms=%.1f rss_kb=%ld private_dirty_kb=%ld "
+        "private_clean_kb=%ld wakeups=%lld",
+        *startMs, *viewableMs, *mappedMs, startCpuMs, m.rss, m.privateDirty, m.privateClean, after - before);
     if (options->click) {
         const std::vector<double> times =
             clickTimes(c, root, window, *options->click, options->clicks, stamp);

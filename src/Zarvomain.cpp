@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 using namespace vcl;
 using zarvo::State;
@@ -25,6 +26,24 @@ constexpr int ButtonSize = 37;
 // A stored position: the low 16 bits of the decimal text, as the bar's coordinates are 16-bit.
 int positionFrom(std::string_view text) {
     return static_cast<std::int16_t>(StrToInt(text));
+}
+
+// The stored "TOP" or "LEFT" as the set-up reads it: at most 9 characters.
+zarvo::FileNameString storedPosition(std::string_view key) {
+    zarvo::FileNameString text;
+    zarvo::ReadSetting("CONFIG", key, text, 10);
+    return text;
+}
+
+// The place that the set-up gives a stored position, `fallback` when there is none; nothing when
+// the text is no number, which the set-up itself reports.
+std::optional<int> placeFrom(const zarvo::FileNameString& text, int fallback) {
+    if (text.empty()) return fallback;
+    try {
+        return positionFrom(text);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
 }
 
 std::int16_t screenCoordinate(int value) {
@@ -52,6 +71,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     SetClientSize(185, 36);
     SetHint(ProgramText("Form1", "ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟしてください"));
     SetShowHint(true);
+    OnShow = Bind(this, &TForm1::FormShow);
     OnActivate = Bind(this, &TForm1::FormActivate);
 
     // Made first, so the bar's window exists from here on and every message passes the drop target.
@@ -106,6 +126,20 @@ TBitBtn* TForm1::LauncherButton(int slot) const {
 
 // ---- first activation ---------------------------------------------------------------------------
 
+// The bar goes where its set-up will put it before its window first comes up, so that it maps there
+// instead of moving at its first activation; the set-up then finds it in place. A value that is no
+// number is the set-up's to report: the bar stays where the set-up leaves it until its error box.
+void TForm1::FormShow(TObject* /*Sender*/) {
+    if (SettingsLoaded || setUpTried_) return;
+    const std::optional<int> top = placeFrom(storedPosition("TOP"), -26);
+    if (!top) return;
+    SetTop(*top);
+    const std::optional<int> left = placeFrom(storedPosition("LEFT"), -3);
+    if (!left) return;
+    SetLeft(*left);
+    KeepButtonsOnAScreen();
+}
+
 void TForm1::FormActivate(TObject* /*Sender*/) {
     if (SettingsLoaded || setUpTried_) return;
     setUpTried_ = true;
@@ -122,16 +156,11 @@ void TForm1::LoadSettings() {
     zarvo::ReadSetting("CONFIG", "ONTOP", text, 1);
     SetFormStyle(text == "0" ? TFormStyle::fsNormal : TFormStyle::fsStayOnTop);
 
-    zarvo::ReadSetting("CONFIG", "TOP", text, 10);
+    text = storedPosition("TOP");
     SetTop(text.empty() ? -26 : positionFrom(text));
-    zarvo::ReadSetting("CONFIG", "LEFT", text, 10);
+    text = storedPosition("LEFT");
     SetLeft(text.empty() ? -3 : positionFrom(text));
-    // A stored place that shows none of the buttons (a monitor unplugged since, a smaller screen)
-    // would lose the bar: it starts in the corner instead. The stored keys stay until the next save.
-    if (!buttonsOnAScreen(*this)) {
-        SetTop(-26);
-        SetLeft(-3);
-    }
+    KeepButtonsOnAScreen();
 
     zarvo::ReadSetting("CONFIG", "EDITER", text, zarvo::FileNameRoom);
     // Assigned whole, so that a stored editor too long to hold stays known as cut.
@@ -147,6 +176,14 @@ void TForm1::LoadSettings() {
         if (assigned) LauncherButton(n)->SetHint(title.str());
         RefreshSlotIcon(static_cast<std::uint8_t>(n));
     }
+}
+
+// A stored place that shows none of the buttons (a monitor unplugged since, a smaller screen) would
+// lose the bar: it starts in the corner instead. The stored keys stay until the next save.
+void TForm1::KeepButtonsOnAScreen() {
+    if (buttonsOnAScreen(*this)) return;
+    SetTop(-26);
+    SetLeft(-3);
 }
 
 // ---- the settings menu --------------------------------------------------------------------------

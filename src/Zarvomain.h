@@ -30,6 +30,7 @@ public:
     vcl::TBitBtn* button4;
     bool SettingsLoaded = false;
 
+    void FormShow(vcl::TObject* Sender);
     void FormActivate(vcl::TObject* Sender);
     void BitBtn1Click(vcl::TObject* Sender);
     void K1Click(vcl::TObject* Sender);
@@ -58,6 +59,7 @@ protected:
 
 private:
     void LoadSettings();
+    void KeepButtonsOnAScreen();
     void LaunchSlot(int slot);
     void OpenLauncherEntry(int slot, std::string_view caption);
 

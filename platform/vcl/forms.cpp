@@ -89,6 +89,7 @@ void TForm::SetActiveControl(TWinControl* control) {
 
 void TForm::Show() {
     Handle();
+    if (!Visible()) Dispatch(OnShow, this);
     // A remembered place on a monitor that has gone since is no place to come back to.
     if (position_ == TPosition::poScreenCenter && (!shownBefore_ || !clientOnAMonitor(*this)))
         centre(*this, DialogMonitor());

@@ -51,12 +51,14 @@ public:
     // Modeless: makes the form visible and brings it to the front; a visible form just comes forward.
     // The first showing of a centred form centres it on the monitor that dialogs open on, and so
     // does a later one that would find it on no monitor; otherwise it stays where it was last.
+    // OnShow runs first, while a hidden form is still hidden: what it sets is where the window comes up.
     void Show();
     void Hide();
     // Hides a dialog; closing the main form ends the program.
     void Close();
 
     TNotifyEvent OnActivate;
+    TNotifyEvent OnShow;
 
     // The form's own window procedure: activation and close arrive here as messages.
     virtual void WndProc(TMessage& message);

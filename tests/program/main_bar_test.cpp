@@ -272,6 +272,58 @@ TEST_F(MainBar, ABadLeftStopsAfterTheTop) {
     EXPECT_EQ(bar().Left(), 35);
 }
 
+// The bar comes up where its set-up puts it, so that its window maps there and the set-up finds it
+// in place. A stored value that is no number stops the set-up at its step as ever: the bar comes up
+// where that step leaves it, and the one error box follows, at the first activation.
+struct FirstPlaceCase {
+    const char* stored; // null: no settings file
+    int left;
+    int top;
+    const char* error; // the error box's text, null for none
+};
+
+TEST_F(MainBar, TheBarComesUpWhereItsSetUpPutsItAndABadPositionIsReportedAfter) {
+    const FirstPlaceCase cases[] = {
+        {nullptr, -3, -26, nullptr},
+        {"[CONFIG]\nTOP=100\nLEFT=200\n", 200, 100, nullptr},
+        {"[CONFIG]\nTOP=300\n", -3, 300, nullptr},
+        {"[CONFIG]\nTOP=100\nLEFT=1100\n", -3, -26, nullptr}, // on no screen: the corner
+        {"[CONFIG]\nTOP=abc\nLEFT=200\n", 35, 466, "'abc' は整数ではありません。"},
+        {"[CONFIG]\nTOP=5\nLEFT=12px\n", 35, 5, "'12px' は整数ではありません。"},
+        {"[CONFIG]\nTOP=900\nLEFT=x\n", 35, 900,
+         "'x' は整数ではありません。"}, // no corner: the set-up stopped
+    };
+    for (const FirstPlaceCase& c : cases) {
+        SCOPED_TRACE(c.stored == nullptr ? "no settings file" : c.stored);
+        if (c.stored != nullptr) Store(c.stored);
+        Start();
+        ASSERT_EQ(desktop->ShowCount(bar()), 1);
+        const auto& shown = desktop->showings.front();
+        EXPECT_EQ(shown.form, &bar());
+        EXPECT_EQ(shown.left, c.left);
+        EXPECT_EQ(shown.top, c.top);
+        EXPECT_EQ(shown.messageBoxesBefore, 0u);
+        // The set-up found it there.
+        EXPECT_EQ(bar().Left(), c.left);
+        EXPECT_EQ(bar().Top(), c.top);
+        EXPECT_EQ(bar().SettingsLoaded, c.error == nullptr);
+        EXPECT_FALSE(bar().BitBtn1->Glyph().Empty());
+        if (c.error == nullptr) {
+            EXPECT_EQ(desktop->messageBoxes.size(), 0u);
+        } else {
+            ASSERT_EQ(desktop->messageBoxes.size(), 1u);
+            EXPECT_EQ(desktop->messageBoxes[0].text, c.error);
+            EXPECT_EQ(desktop->messageBoxes[0].caption, "Zarvo for Windows");
+            EXPECT_TRUE(state().EditorPath.empty());
+        }
+        if (c.stored != nullptr) {
+            EXPECT_EQ(Contents(), c.stored);
+        }
+        Stop();
+        desktop->messageBoxes.clear();
+    }
+}
+
 TEST_F(MainBar, ASecondActivationReadsNothing) {
     Store("[RUN1]\nTitle=First\nFile=/bin/sh\n");
     Start();

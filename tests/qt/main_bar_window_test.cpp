@@ -16,10 +16,28 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace vcl;
 using qt_testing::ProcessEventsUntil;
 
 namespace {
+
+// Where a window is at each of its move events.
+class MoveLog : public QObject {
+public:
+    explicit MoveLog(QWidget& window) : window_(window) { window.installEventFilter(this); }
+    std::vector<QPoint> places;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Move) places.push_back(window_.geometry().topLeft());
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
 
 class QtMainBar : public qt_testing::QtProgramTest {
 protected:
@@ -119,15 +137,33 @@ TEST_F(QtMainBar, TheFrameGoesWhileTheCaptionWouldBeAboveTheScreenAndComesBackIn
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint); // at the corner, Top -26
     bar().K4Click(nullptr);                                       // Top 0: the caption comes into view
     ASSERT_EQ(bar().Top(), 0);
-    EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return !(window->windowFlags() & Qt::FramelessWindowHint); }));
     EXPECT_TRUE(window->windowFlags() & Qt::WindowTitleHint);
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinMaxButtonsHint); // a dialog frame
     EXPECT_TRUE(ProcessEventsUntil([&] { return window->geometry() == QRect(0, 26, 185, 36); }));
     EXPECT_TRUE(window->isVisible());
     bar().K4Click(nullptr); // back above the screen edge
-    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return window->windowFlags() & Qt::FramelessWindowHint; }));
     EXPECT_TRUE(ProcessEventsUntil([&] { return window->geometry() == QRect(0, 0, 185, 36); }));
     EXPECT_EQ(widget(bar()), window);
+}
+
+// A handler that sets the top and then the left (the title bar command from a stored place) moves the
+// shown window once, straight to where it ends, never through the place between.
+TEST_F(QtMainBar, TheMovesOfOneHandlerReachTheWindowOnce) {
+    Start();
+    QWidget* window = widget(bar());
+    bar().SetBounds(200, 100, bar().Width(), bar().Height());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window->geometry().topLeft() == QPoint(203, 126); }));
+    Settle();
+    const MoveLog moves(*window);
+    bar().K4Click(nullptr); // Top -26 at Left 200, then Left -3
+    EXPECT_EQ(window->geometry().topLeft(), QPoint(203, 126)) << "moved within the handler";
+    ASSERT_TRUE(ProcessEventsUntil([&] { return window->geometry().topLeft() == QPoint(0, 0); }));
+    Settle();
+    EXPECT_EQ(moves.places, std::vector<QPoint>{QPoint(0, 0)});
+    EXPECT_EQ(bar().Left(), -3);
+    EXPECT_EQ(bar().Top(), -26);
 }
 
 TEST_F(QtMainBar, StayOnTopFollowsTheFormStyleAndKeepsTheWindowAndItsHandle) {

@@ -289,6 +289,31 @@ TEST_F(ClassLibrary, ActivationAndCloseArriveThroughTheWindowProcedure) {
     EXPECT_TRUE(app_.Terminated());
 }
 
+// OnShow runs while a hidden form is still hidden: where it puts the form is where the window comes
+// up. A visible form that is shown again only comes forward; hidden again, it hears OnShow again.
+TEST_F(ClassLibrary, OnShowRunsBeforeAHiddenFormComesUp) {
+    TForm* form = Create<TForm>(&app_);
+    form->SetBounds(35, 466, 100, 50);
+    int shows = 0;
+    form->OnShow = [&](TObject* sender) {
+        EXPECT_EQ(sender, form);
+        EXPECT_FALSE(form->Visible());
+        ++shows;
+        form->SetBounds(10 * shows, 20, 100, 50);
+    };
+    form->Show();
+    ASSERT_EQ(desktop->showings.size(), 1u);
+    EXPECT_EQ(desktop->showings[0].left, 10);
+    EXPECT_EQ(desktop->showings[0].top, 20);
+    form->Show();
+    EXPECT_EQ(shows, 1);
+    form->Hide();
+    form->Show();
+    EXPECT_EQ(shows, 2);
+    ASSERT_EQ(desktop->showings.size(), 3u);
+    EXPECT_EQ(desktop->showings[2].left, 20);
+}
+
 TEST_F(ClassLibrary, ChangingTheFormStyleKeepsTheWindowHandle) {
     TForm* form = Create<TForm>(&app_);
     const win16::HWND handle = form->Handle();

@@ -23,7 +23,8 @@ bool usable(const TControl& control) {
 } // namespace
 
 int HeadlessBackend::ShowCount(const TForm& form) const {
-    return static_cast<int>(std::count(shows_.begin(), shows_.end(), &form));
+    return static_cast<int>(std::count_if(showings.begin(), showings.end(),
+                                          [&](const ShowRecord& r) { return r.form == &form; }));
 }
 
 void HeadlessBackend::Click(TControl& control) {
@@ -77,7 +78,7 @@ void HeadlessBackend::ProcessMessages() {
 }
 
 void HeadlessBackend::ShowForm(TForm& form) {
-    shows_.push_back(&form);
+    showings.push_back({&form, form.Left(), form.Top(), messageBoxes.size()});
     std::erase(visible_, &form);
     visible_.push_back(&form);
     Activate(form);
@@ -94,7 +95,7 @@ void HeadlessBackend::HideForm(TForm& form) {
 
 void HeadlessBackend::FormDestroyed(TForm& form) {
     std::erase(visible_, &form);
-    std::erase(shows_, &form);
+    std::erase_if(showings, [&](const ShowRecord& r) { return r.form == &form; });
     if (active_ == &form) active_ = nullptr;
 }
 

@@ -34,6 +34,14 @@ struct PopupRecord {
     int y = 0;
 };
 
+// A form coming up: where it was then, and how many message boxes had been shown before.
+struct ShowRecord {
+    const TForm* form = nullptr;
+    int left = 0;
+    int top = 0;
+    std::size_t messageBoxesBefore = 0;
+};
+
 struct FileDialogRecord {
     std::string filter;
     int filterIndex = 0;
@@ -55,6 +63,8 @@ public:
     std::vector<MessageBoxRecord> messageBoxes;
     std::vector<PopupRecord> popups;
     std::vector<FileDialogRecord> fileDialogs;
+    // Every showing of a form, the first first.
+    std::vector<ShowRecord> showings;
     std::optional<int> haltCode;
     // Shown forms, the front one last.
     const std::vector<TForm*>& VisibleForms() const { return visible_; }
@@ -96,7 +106,6 @@ public:
 
 private:
     std::vector<TForm*> visible_;
-    std::vector<const TForm*> shows_;
     TForm* active_ = nullptr;
     std::deque<std::optional<std::string>> fileAnswers_;
     std::deque<TMenuItem*> popupAnswers_;

@@ -6,6 +6,7 @@
 #include "form_accessible.h"
 #include "form_drops.h"
 #include "forms.h"
+#include "freed_memory.h"
 #include "shell/drop.h"
 #include "text.h"
 #include "text_peers.h"
@@ -65,6 +66,12 @@ QWidget* FormWindow::WidgetFor(const TControl& control) const {
 void FormWindow::mirrorForm(Change what) {
     switch (what) {
     case Change::Bounds:
+        if (isVisible()) {
+            placement_.PlaceSoon();
+            break;
+        }
+        placement_.Place();
+        break;
     case Change::Style:
         placement_.Place();
         break;
@@ -121,6 +128,9 @@ bool FormWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::WindowActivate:
         sendToForm(form_, win16::WM_ACTIVATE, win16::WA_ACTIVE);
+        // The first activation of the run is the end of the start-up: the program is at rest next.
+        QMetaObject::invokeMethod(
+            this, [] { ReturnStartUpMemory(); }, Qt::QueuedConnection);
         break;
     case QEvent::WindowDeactivate:
         sendToForm(form_, win16::WM_ACTIVATE, win16::WA_INACTIVE);

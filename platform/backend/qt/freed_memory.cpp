@@ -18,13 +18,35 @@ void TrimPolicy::Trimmed(std::size_t freeBytes) {
     baseline_ = freeBytes;
 }
 
+#if defined(__GLIBC__)
+namespace {
+
+// The heap is the process's own, and so is what was last given back of it.
+TrimPolicy& policy() {
+    static TrimPolicy policy;
+    return policy;
+}
+
+void trim() {
+    malloc_trim(0);
+    policy().Trimmed(mallinfo2().fordblks);
+}
+
+} // namespace
+#endif
+
 void ReturnFreedMemory() {
 #if defined(__GLIBC__)
-    // The heap is the process's own, and so is what was last given back of it.
-    static TrimPolicy policy;
-    if (!policy.ShouldTrim(mallinfo2().fordblks)) return;
-    malloc_trim(0);
-    policy.Trimmed(mallinfo2().fordblks);
+    if (policy().ShouldTrim(mallinfo2().fordblks)) trim();
+#endif
+}
+
+void ReturnStartUpMemory() {
+#if defined(__GLIBC__)
+    static bool done = false;
+    if (done) return;
+    done = true;
+    trim();
 #endif
 }
 

@@ -10,6 +10,10 @@ namespace vcl::qt {
 // hold the freed part for good, as the heap's top stays in use. Only memory freed since the last time is
 // worth the walk: the allocator goes on counting the pages it gave back as free.
 void ReturnFreedMemory();
+// Hands back what the start-up freed, once in the program's run, however little: the start-up
+// (libraries, fonts, the first window and its first activation) frees more than the heap keeps
+// using, and the program then rests for hours.
+void ReturnStartUpMemory();
 
 // When a trim is worth it, from what the allocator counts as free (pages given back included).
 class TrimPolicy {

@@ -57,6 +57,7 @@ WindowPlacement::WindowPlacement(QWidget& window, TForm& form, std::chrono::mill
 }
 
 void WindowPlacement::Place() {
+    placing_ = false;
     const QRect client = ClientRectOf(form_);
     if (applyFlags(window_, flagsFor(form_, CaptionOffScreen(form_.Top(), screenTopAt(client.topLeft())))))
         askWindowManager();
@@ -67,6 +68,17 @@ void WindowPlacement::Place() {
     // The client rectangle, not the frame's: the window manager draws whatever frame it draws
     // around it.
     window_.setGeometry(client);
+}
+
+void WindowPlacement::PlaceSoon() {
+    if (placing_) return;
+    placing_ = true;
+    QMetaObject::invokeMethod(
+        &settle_,
+        [this] {
+            if (placing_) Place();
+        },
+        Qt::QueuedConnection);
 }
 
 void WindowPlacement::PrepareMapping() {
@@ -104,7 +116,8 @@ void WindowPlacement::TakenOver() {
 }
 
 void WindowPlacement::Moved() {
-    if (settle_.isActive() || !window_.isVisible()) return;
+    // A placement on its way wins over what the window system reported before it.
+    if (placing_ || settle_.isActive() || !window_.isVisible()) return;
     const QPoint at = clientNow();
     if (at == placed_) return;
     // The user dragged the window.
@@ -114,6 +127,7 @@ void WindowPlacement::Moved() {
 }
 
 void WindowPlacement::Settle() {
+    if (placing_) return; // that placement starts a while of its own
     const QPoint at = clientNow();
     if (!window_.isVisible() || at == placed_) return;
     if (!corrected_) {

@@ -32,6 +32,9 @@ public:
 
     // Puts the window where the form says, with the frame that its position allows.
     void Place();
+    // The same once the event at hand is over: a handler that sets the top and then the left moves
+    // a shown window once, not through a place between.
+    void PlaceSoon();
     // The window is about to be shown: its native window is made now, with the frame and layer
     // that the window manager is to map it with.
     void PrepareMapping();
@@ -57,6 +60,7 @@ private:
     QPoint placed_;
     QTimer settle_;
     bool corrected_ = false;
+    bool placing_ = false; // PlaceSoon's placement is still to come
     X11ConfigureWatch watch_;
 };
 

@@ -1,5 +1,7 @@
 #include "x11_window.h"
 
+#include "x11_atoms.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTimer>
@@ -40,14 +42,16 @@ Native nativeOf(const QWidget& widget) {
     return {x11->connection(), static_cast<xcb_window_t>(widget.internalWinId())};
 }
 
+// Asked of the server once per name (x11_atoms.h).
 xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    return X11Atom(connection, name);
 }
 
 xcb_window_t rootOf(const Native& native) {
+    // A server of one screen has one root window, which every window is under: no need to ask.
+    const xcb_setup_t* setup = xcb_get_setup(native.connection);
+    if (setup != nullptr && xcb_setup_roots_length(setup) == 1)
+        return xcb_setup_roots_iterator(setup).data->root;
     const Reply<xcb_get_geometry_reply_t> reply(xcb_get_geometry_reply(
         native.connection, xcb_get_geometry(native.connection, native.window), nullptr));
     return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
