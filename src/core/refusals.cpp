@@ -19,7 +19,8 @@ void RequireStorable(std::string_view text) {
     if (StorableInSettings(text)) return;
     // A NUL comes only from a paste or a hand-edited file; the person sees no line break in it.
     if (text.find_first_of("\r\n") == std::string_view::npos)
-        throw vcl::Exception(vcl::ProgramText("Messages", "NUL文字を含む文字列は設定ファイルに保存できません"));
+        throw vcl::Exception(
+            vcl::ProgramText("Messages", "NUL文字を含む文字列は設定ファイルに保存できません"));
     throw vcl::Exception(vcl::ProgramText("Messages", "改行を含む文字列は設定ファイルに保存できません"));
 }
 
@@ -27,7 +28,8 @@ void RequireStorableSection(std::string_view section) {
     RequireStorable(section);
     if (!StorableAsSection(section))
         throw vcl::Exception(
-            vcl::MessageText(vcl::ProgramText("Messages", "拡張子「%1」の連動ｱﾌﾟﾘｹｰｼｮﾝは設定ファイルに保存できません"))
+            vcl::MessageText(
+                vcl::ProgramText("Messages", "拡張子「%1」の連動ｱﾌﾟﾘｹｰｼｮﾝは設定ファイルに保存できません"))
                 .Arg(vcl::MessageText::Verbatim(std::string(section))));
 }
 

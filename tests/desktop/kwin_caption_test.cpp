@@ -28,6 +28,7 @@ bool KwinCanDrawFrames() {
 struct Extents {
     int left = -1, right = -1, top = -1, bottom = -1;
     bool none() const { return left == 0 && right == 0 && top == 0 && bottom == 0; }
+    bool unsaid() const { return left == -1 && right == -1 && top == -1 && bottom == -1; }
 };
 
 class KwinCaption : public DesktopTest {
@@ -76,7 +77,15 @@ protected:
 
 TEST_F(KwinCaption, TheTitleBarCommandShowsKwinsCaptionAndHidesItAgainOnEveryToggle) {
     ASSERT_NO_FATAL_FAILURE(StartBar());
-    EXPECT_TRUE(FrameExtents().none()) << session_->Property(barWindow_, "_NET_FRAME_EXTENTS");
+    // At the corner without a frame. The bar maps frameless there, and kwin names no extents for a
+    // window that it never framed (it says 0, 0, 0, 0 only once a frame has gone).
+    WindowGeometry first;
+    EXPECT_TRUE(testing_support::WaitFor([&] {
+        const Extents e = FrameExtents();
+        first = session_->Geometry(barWindow_);
+        return (e.none() || e.unsaid()) && BarProgram::IsAt(first, 0, 0);
+    })) << session_->Property(barWindow_, "_NET_FRAME_EXTENTS")
+        << first.report;
     EXPECT_EQ(session_->Property(barWindow_, "_NET_WM_WINDOW_TYPE").find("_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"),
               std::string::npos)
         << session_->Property(barWindow_, "_NET_WM_WINDOW_TYPE");

@@ -60,11 +60,15 @@ void CodePageValidator::refuseLater(const QString& input) const {
         Guarded(
             [&] {
                 if (missing.empty())
-                    throw Exception(
-                        ProgramText("Messages", "このシステムの文字コードで表せない文字を含むため、入力できませんでした"));
-                throw Exception(MessageText(ProgramText(
-                                                "Messages", "このシステムの文字コードで表せない文字（%1）を含むため、入力できませんでした"))
-                                    .Arg(MessageText::Verbatim(missing)));
+                    throw Exception(ProgramText(
+                        "Messages",
+                        "このシステムの文字コードで表せない文字を含むため、入力できませんでした"));
+                throw Exception(
+                    MessageText(
+                        ProgramText(
+                            "Messages",
+                            "このシステムの文字コードで表せない文字（%1）を含むため、入力できませんでした"))
+                        .Arg(MessageText::Verbatim(missing)));
             },
             &edit_);
     });

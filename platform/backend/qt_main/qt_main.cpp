@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <pthread.h>
+#include <span>
 #include <thread>
 
 namespace {

@@ -57,7 +57,8 @@ std::shared_ptr<const ProfileDocument> ParsedFile(const ProfileLocation& locatio
 std::vector<std::shared_ptr<const ProfileDocument>> ParsedDefaults(const ProfileLocation& location) {
     std::vector<std::shared_ptr<const ProfileDocument>> documents;
     for (const fs::path& defaults : location.defaults)
-        if (Lookup layer = Cache().Get(defaults); layer.document) documents.push_back(std::move(layer.document));
+        if (Lookup layer = Cache().Get(defaults); layer.document)
+            documents.push_back(std::move(layer.document));
     return documents;
 }
 
@@ -148,9 +149,9 @@ std::optional<std::string> ReadValue(std::string_view section, std::string_view 
     // The pending edits first: one that is gone by the time the file is read is in the file.
     const std::vector<OwnedEdit> edits = Pending().For(location->target);
     const auto document = ParsedFile(*location);
-    std::optional<std::string> value = edits.empty()
-                                           ? (document ? document->Find(section, key) : std::nullopt)
-                                           : ValueWithEdits(edits, document.get(), section, key, ActiveCodePage());
+    std::optional<std::string> value =
+        edits.empty() ? (document ? document->Find(section, key) : std::nullopt)
+                      : ValueWithEdits(edits, document.get(), section, key, ActiveCodePage());
     if (value) return value;
     for (const auto& defaults : ParsedDefaults(*location))
         if (std::optional<std::string> found = defaults->Find(section, key)) return found;
