@@ -189,6 +189,10 @@ void SetApplicationName(std::string_view name);
 std::size_t AnsiCutLength(std::string_view text, std::size_t capacity);
 // the same cut on a whole character in every code page, a lone lead byte at the end dropped;
 std::size_t AnsiWholeCutLength(std::string_view text, std::size_t capacity);
+// the file that the profile functions really read and write for `file`: the user's own copy for an
+// installed program, the per-user store's copy when the file's folder cannot be written, else
+// `file` itself (see kernel/profile_store.h);
+std::string GetProfileFileKeptAt(LPCSTR file);
 // whether WritePrivateProfileString takes `value`: a line break or NUL would change the file's
 // structure, so a value holding one is refused.
 BOOL IsProfileValue(std::string_view value);

@@ -2,6 +2,7 @@
 
 #include "dispatch.h"
 #include "sysutils.h"
+#include "win16.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -49,8 +50,10 @@ vcl::MessageText SaveFailureMessage(const WriteFailure& failure) {
     // A program whose own path cannot be named has no settings file to name.
     if (failure.file.empty())
         return vcl::ProgramText("Messages", "設定を保存できませんでした：設定ファイルの場所がわかりません");
+    // The file that the person would open: for an installed copy the user's own, not the one beside
+    // the program.
     return vcl::MessageText(vcl::ProgramText("Messages", "設定ファイル「%1」に保存できませんでした：%2"))
-        .Arg(vcl::MessageText::Verbatim(failure.file))
+        .Arg(vcl::MessageText::Verbatim(win16::GetProfileFileKeptAt(failure.file.c_str())))
         .Arg(Reason(failure.error));
 }
 

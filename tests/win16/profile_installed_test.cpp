@@ -12,6 +12,7 @@
 using namespace profile_test;
 using win16::profile::InstalledProgram;
 using win16::profile::InstalledProgramFolder;
+using win16::profile::KeptAt;
 using win16::profile::ProfileEdit;
 using win16::profile::ProfileEnvironment;
 using win16::profile::ReadNames;
@@ -169,6 +170,21 @@ TEST_F(InstalledProfile, AUsersFileThatIsALinkIsWrittenWhereItPoints) {
     ASSERT_EQ(Set("CONFIG", "TOP", "2"), WriteError::None);
     EXPECT_TRUE(fs::is_symlink(user_ / "zarvowin.ini"));
     EXPECT_EQ(ReadBytes(dotfiles / "zarvowin.ini"), "[CONFIG]\nTOP=2\n");
+}
+
+// What a failed save names: the file the person would open, the user's own, not the one beside the
+// program that the program asked for.
+TEST_F(InstalledProfile, TheFileKeptAtIsTheUsersOwnAndAnyOtherIsItself) {
+    EXPECT_EQ(KeptAt(beside_.c_str(), env_), (user_ / "zarvowin.ini").string());
+    const fs::path elsewhere = dir_ / "elsewhere.ini";
+    EXPECT_EQ(KeptAt(elsewhere.c_str(), env_), elsewhere.string());
+    const fs::path noFolder = dir_ / "gone" / "zarvowin.ini";
+    EXPECT_EQ(KeptAt(noFolder.c_str(), env_), noFolder.string()); // nowhere to keep it: as named
+    EXPECT_EQ(KeptAt(nullptr, env_), "");
+    // A link to a settings file is named as the program named it.
+    WriteBytes(dir_ / "real.ini", "");
+    fs::create_symlink(dir_ / "real.ini", dir_ / "link.ini");
+    EXPECT_EQ(KeptAt((dir_ / "link.ini").c_str(), env_), (dir_ / "link.ini").string());
 }
 
 TEST_F(InstalledProfile, OtherFilesAndNoUserFolderKeepTheirOwnRules) {

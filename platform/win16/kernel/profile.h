@@ -69,6 +69,11 @@ WriteError WriteValue(const ProfileEdit& edit, const std::filesystem::path& file
 // the last flush of that file, else None.
 WriteError FlushFile(const char* file);
 
+// The file that reads and writes of `file` (in the active code page) go to: the user's own copy for
+// an installed program, the per-user store's copy when the file's folder cannot be written, else
+// the file itself (a link named as given); `file` as it is when that cannot be told.
+std::string KeptAt(const char* file, const ProfileEnvironment& env);
+
 // The last error (win16.h) that a failed write leaves.
 unsigned LastErrorOf(WriteError error);
 

@@ -345,6 +345,21 @@ WriteError FlushFile(const char* file) {
     return Flush(location->target, std::nullopt);
 }
 
+std::string KeptAt(const char* file, const ProfileEnvironment& env) {
+    if (file == nullptr) return {};
+    try {
+        const auto path = ToUtf8(file);
+        if (!path) return file;
+        const auto location = Locate(*path, env);
+        // A link is named as the program named it: the person knows the file by that name.
+        std::error_code error;
+        if (!location || fs::equivalent(*path, location->target, error)) return file;
+        return FromUtf8(location->target.string()).value_or(file);
+    } catch (const std::exception&) {
+        return file; // the name as the program gave it still says which settings these are
+    }
+}
+
 void DropCache() {
     Cache().Clear();
 }

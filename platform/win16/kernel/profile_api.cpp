@@ -189,6 +189,16 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 
 namespace win16 {
 
+/***********************************************************************
+ *  GetProfileFileKeptAt
+ *
+ * Not a Windows service: where the profile functions keep a file, so that a program can name the
+ * file that a person would look at.
+ */
+std::string GetProfileFileKeptAt(LPCSTR file) {
+    return profile::KeptAt(file, profile::ProfileEnvironment::FromProcess());
+}
+
 BOOL IsProfileValue(std::string_view value) {
     return profile::AcceptsValue(value) ? TRUE : FALSE;
 }
