@@ -91,6 +91,40 @@ TEST(SpawnDetached, StartsInANewSessionAndIsReapedOnceItEnds) {
 }
 
 // A child the reaper did not start is never taken from whoever waits for it.
+// What tells a decoder that worked from one that only waited for the processor: the processor time
+// a reaped child used, which glibc's waitid leaves out.
+TEST(WaitForChild, GivesTheProcessorTimeTheChildUsedNotTheTimeItWaited) {
+    const long ticks = sysconf(_SC_CLK_TCK);
+    struct {
+        const char* what;
+        bool works;
+    } const cases[] = {{"a child that works", true}, {"a child that sleeps", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const auto until = std::chrono::steady_clock::now() + 400ms;
+            if (!c.works) std::this_thread::sleep_for(400ms);
+            volatile unsigned spins = 0;
+            while (std::chrono::steady_clock::now() < until)
+                spins = spins + 1;
+            _exit(0);
+        }
+        siginfo_t how{};
+        ASSERT_EQ(win16::WaitForChild(P_PID, static_cast<id_t>(child), how, WEXITED), 0);
+        EXPECT_EQ(how.si_pid, child);
+        EXPECT_EQ(how.si_code, CLD_EXITED);
+        const long used = static_cast<long>(how.si_utime + how.si_stime);
+        // Processor time is at most the time the child ran; a working one got some of it.
+        EXPECT_LE(used, ticks) << used << " ticks";
+        if (c.works)
+            EXPECT_GT(used, 0) << "no processor time for a child that worked";
+        else
+            EXPECT_LT(used, ticks / 10) << used << " ticks for a child that slept";
+    }
+}
+
 TEST(SpawnDetached, LeavesOtherChildrenToTheirOwnWait) {
     const pid_t other = fork();
     ASSERT_GE(other, 0);

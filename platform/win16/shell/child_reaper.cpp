@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <sys/wait.h>
@@ -43,9 +44,10 @@ bool reapedNow(Child& child) {
     siginfo_t& info = child.how;
     int result = 0;
     do {
-        result = child.descriptor
-                     ? waitid(P_PIDFD, static_cast<id_t>(child.descriptor.Get()), &info, WEXITED | WNOHANG)
-                     : waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG);
+        result =
+            child.descriptor
+                ? WaitForChild(P_PIDFD, static_cast<id_t>(child.descriptor.Get()), info, WEXITED | WNOHANG)
+                : WaitForChild(P_PID, static_cast<id_t>(child.pid), info, WEXITED | WNOHANG);
     } while (result < 0 && errno == EINTR);
     // ECHILD: it is no child of ours any more, so there is nothing left to reap.
     if (result < 0) return errno == ECHILD;
@@ -138,6 +140,22 @@ void ReapEndedChildren() {
     }
     for (const Child& child : ended)
         if (child.care.ended) child.care.ended(child.how);
+}
+
+int WaitForChild(idtype_t idType, id_t id, siginfo_t& info, int options) {
+    info = {};
+    rusage used{};
+    // The system call's fifth argument, which glibc's wrapper does not pass.
+    const int result = static_cast<int>(syscall(SYS_waitid, idType, id, &info, options, &used));
+    if (result == 0 && info.si_pid != 0) {
+        const long ticks = sysconf(_SC_CLK_TCK);
+        const auto inTicks = [ticks](const timeval& t) {
+            return static_cast<clock_t>(t.tv_sec * ticks + t.tv_usec * ticks / 1'000'000);
+        };
+        info.si_utime = inTicks(used.ru_utime);
+        info.si_stime = inTicks(used.ru_stime);
+    }
+    return result;
 }
 
 int OpenProcessDescriptor(pid_t pid) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <signal.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 namespace win16 {
 
@@ -36,6 +37,11 @@ void AdoptChild(pid_t pid, ChildCare care);
 // Whether an event loop watches the children (a hook is set): then what a child hands back can be
 // waited for there rather than by the caller.
 bool ChildrenWatched();
+
+// waitid(2) for one child that also gives the processor time it used (user and system) in
+// `info.si_utime` and `info.si_stime`, in clock ticks, as a SIGCHLD's siginfo carries them; glibc's
+// waitid leaves them unset. `idType` is P_PID or P_PIDFD.
+int WaitForChild(idtype_t idType, id_t id, siginfo_t& info, int options);
 
 // Reaps every adopted child that has ended, and kills each one past its deadline; never waits for
 // one that has not ended.

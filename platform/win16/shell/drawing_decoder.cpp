@@ -182,6 +182,14 @@ std::optional<Started> start(std::span<const std::uint8_t> bytes, int width, int
     return Started{spawned.pid, std::move(output)};
 }
 
+// Killed at its deadline with less processor time used than it may have: it waited for the
+// processor rather than worked.
+bool starved(const siginfo_t& how) {
+    const long ticks = sysconf(_SC_CLK_TCK);
+    return how.si_code == CLD_KILLED && how.si_status == SIGKILL &&
+           static_cast<long>(how.si_utime + how.si_stime) < static_cast<long>(processorSeconds) * ticks;
+}
+
 std::string describeEnd(const siginfo_t& how) {
     if (how.si_code == CLD_EXITED) return "was no drawing its decoder could render";
     if (how.si_status == SIGXCPU) return "took its decoder more than a second of processor time";
@@ -192,7 +200,8 @@ std::string describeEnd(const siginfo_t& how) {
 
 // The pixels the child left in `output`, of the size asked for.
 DrawingOutcome collect(const siginfo_t& how, int output, int width, int height) {
-    if (how.si_code != CLD_EXITED || how.si_status != 0) return {std::nullopt, describeEnd(how)};
+    if (how.si_code != CLD_EXITED || how.si_status != 0)
+        return {std::nullopt, describeEnd(how), starved(how)};
     Header header{};
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     IconImage image{width, height, std::vector<std::uint32_t>(count)};
@@ -214,8 +223,7 @@ DrawingOutcome DecodeDrawing(std::span<const std::uint8_t> bytes, int width, int
     const auto deadline = Clock::now() + wallTime;
     siginfo_t how{};
     const auto ended = [&] {
-        how = {};
-        return waitid(P_PID, static_cast<id_t>(started->pid), &how, WEXITED | WNOHANG) == 0 &&
+        return WaitForChild(P_PID, static_cast<id_t>(started->pid), how, WEXITED | WNOHANG) == 0 &&
                how.si_pid != 0;
     };
     bool done = ended();
@@ -234,8 +242,11 @@ DrawingOutcome DecodeDrawing(std::span<const std::uint8_t> bytes, int width, int
             poll(&fd, 1, 1);
             done = ended();
         }
-        if (!done) AdoptChild(started->pid);
-        return {std::nullopt, "was not decoded within a second"};
+        if (!done) {
+            AdoptChild(started->pid);
+            return {std::nullopt, "was not decoded within a second"};
+        }
+        return {std::nullopt, "was not decoded within a second", starved(how)};
     }
     return collect(how, started->output->Get(), width, height);
 }

@@ -43,6 +43,9 @@ inline constexpr std::chrono::milliseconds drawingDecodeTime{950 * buildSlowness
 struct DrawingOutcome {
     std::optional<IconImage> image;
     std::string failure; // empty when decoded; else why not ("killed by signal 9", ...)
+    // The time ran out before the decoder had used its processor time: the machine was too busy
+    // to tell, which says nothing of the drawing.
+    bool busy = false;
 };
 
 // The drawing (SVG or SVGZ) rendered into width x height by a decoder child, waited for here; the

@@ -29,9 +29,15 @@ struct Key {
     auto operator<=>(const Key&) const = default;
 };
 
+// A decode that a busy machine starved is no verdict on the drawing: the next request decodes it
+// again, up to this many times in all, so a drawing that stalls its decoder is not decoded forever.
+constexpr int maxDecodes = 3;
+
 struct Kept {
     bool pending = true;
     std::optional<IconImage> image;
+    int decodes = 1;
+    bool again = false; // starved: decode again when asked
 };
 
 struct Drawings {
@@ -56,12 +62,14 @@ void report(const std::string& path, const DrawingOutcome& outcome) {
                      path.c_str(), outcome.failure.c_str());
 }
 
-void keep(const Key& key, std::optional<IconImage> image) {
+void keep(const Key& key, DrawingOutcome outcome) {
     Drawings& d = drawings();
     const std::lock_guard held(d.lock);
+    const auto found = d.kept.find(key);
+    const int decodes = found != d.kept.end() ? found->second.decodes : 1;
     if (d.kept.size() >= maxKept)
         std::erase_if(d.kept, [](const auto& entry) { return !entry.second.pending; });
-    d.kept[key] = Kept{false, std::move(image)};
+    d.kept[key] = Kept{false, std::move(outcome.image), decodes, outcome.busy && decodes < maxDecodes};
 }
 
 } // namespace
@@ -78,25 +86,33 @@ std::optional<IconImage> DrawingIcon(const std::string& path, const struct stat&
     Drawings& d = drawings();
     {
         const std::lock_guard held(d.lock);
-        if (const auto found = d.kept.find(key); found != d.kept.end()) {
+        if (const auto found = d.kept.find(key); found != d.kept.end() && !found->second.again) {
             if (!found->second.pending && !found->second.image) SetLastError(ERROR_BAD_FORMAT);
             return found->second.image;
         }
     }
     if (!ChildrenWatched()) {
+        {
+            const std::lock_guard held(d.lock);
+            if (const auto found = d.kept.find(key); found != d.kept.end()) ++found->second.decodes;
+        }
         DrawingOutcome outcome = DecodeDrawing(bytes, width, height);
         report(path, outcome);
-        keep(key, outcome.image);
-        if (!outcome.image) SetLastError(ERROR_BAD_FORMAT);
-        return outcome.image;
+        const std::optional<IconImage> image = outcome.image;
+        keep(key, std::move(outcome));
+        if (!image) SetLastError(ERROR_BAD_FORMAT);
+        return image;
     }
     {
         const std::lock_guard held(d.lock);
-        d.kept[key] = Kept{};
+        Kept& entry = d.kept[key];
+        entry = Kept{true, std::nullopt, entry.again ? entry.decodes + 1 : 1, false};
     }
     StartDrawingDecode(bytes, width, height, [key, path](DrawingOutcome outcome) {
         report(path, outcome);
-        keep(key, outcome.image);
+        keep(key, std::move(outcome));
+        // Also after a starved decode: the window asks again, and the drawing gets another decode
+        // (keep() counts them).
         PostIconArrival();
     });
     return std::nullopt;
