@@ -116,6 +116,15 @@ void TForm1::WndProc(TMessage& message) {
             if (IconAwaited[slot]) Guarded([slot] { RefreshSlotIcon(slot); }, this);
         return;
     }
+    // The desktop's icon theme changed: the launchers' icons are looked up again, each on an emptied
+    // glyph so that nothing of the old icon shows through the new one.
+    if (message.Msg == win16::WM_SETTINGCHANGE && SettingsLoaded) {
+        for (std::uint8_t slot = 1; slot < IconAwaited.size(); ++slot) {
+            if (State().LaunchFiles[slot].empty()) continue;
+            LauncherButton(slot)->Glyph().Assign(0, 0, {});
+            Guarded([slot] { RefreshSlotIcon(slot); }, this);
+        }
+    }
     TForm::WndProc(message);
 }
 

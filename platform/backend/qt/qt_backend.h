@@ -19,7 +19,9 @@ class QWidget;
 
 namespace vcl::qt {
 
+class DesktopLook;
 class FormWindow;
+class RunningCopy;
 
 class QtBackend : public Backend {
 public:
@@ -48,10 +50,12 @@ public:
     int MessageBox(const MessageText& text, std::string_view caption, win16::UINT style) override;
     std::optional<std::string> OpenFileDialog(const TOpenDialog& dialog) override;
     TMenuItem* PopupMenu(TPopupMenu& menu, int x, int y) override;
+    bool ClaimSettingsFile(const std::string& file) override;
 
 private:
     FormWindow* windowOf(const TForm& form) const;
     void dispatchPostedMessages();
+    void comeForward();
     // Modal boxes stay above the forms that stay on top, so none is ever hidden behind the bar.
     bool anyFormOnTop() const;
 
@@ -67,6 +71,8 @@ private:
 
     // The bar's language, for as long as the backend lives; goes before the application.
     std::unique_ptr<Translations> translations_;
+    std::unique_ptr<DesktopLook> look_;
+    std::unique_ptr<RunningCopy> runningCopy_; // answers a second start for the same settings file
 };
 
 } // namespace vcl::qt
