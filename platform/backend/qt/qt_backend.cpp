@@ -1,6 +1,7 @@
 #include "qt_backend.h"
 
 #include "shell/drop.h"
+#include "shell/file_info.h"
 #include "shell/icon_theme.h"
 
 #include "desktop_look.h"
@@ -52,6 +53,8 @@ QtBackend::QtBackend(int& argc, char** argv) {
     // Closing a window is the form's decision (WM_CLOSE), never Qt's reason to end the loop.
     QApplication::setQuitOnLastWindowClosed(false);
     translations_ = std::make_unique<Translations>();
+    // The shell names files (a desktop entry's Name) in the language the bar speaks.
+    win16::SetDisplayLocale(translations_->Language());
     look_ = std::make_unique<DesktopLook>();
     // A new icon theme: the main form looks up its program icons again, as a Windows program does
     // at WM_SETTINGCHANGE.
@@ -99,6 +102,7 @@ QtBackend::~QtBackend() {
     win16::SetLaunchFeedbackHooks({});
     runningCopy_.reset();
     look_.reset();
+    win16::SetDisplayLocale({});
     win16::SetMessagePostedHook(nullptr);
     win16::SetDropTargetHook(nullptr);
     windows_.clear();
