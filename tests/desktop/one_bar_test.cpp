@@ -2,6 +2,7 @@
 // brings the running bar forward and ends with status 0, leaving one bar; a copy of the program in
 // another folder, with its own settings file, starts a bar of its own.
 #include "desktop_fixture.h"
+#include "startup_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,10 @@ protected:
         return bars;
     }
     // `program` run as the session's user; its exit status once it ended by itself.
-    std::optional<int> RunToItsEnd(const fs::path& program) const {
-        qt_testing::ChildProcess second(
-            {program.string()},
-            session_->Environment(bar_->UserEnvironment({"QT_QPA_PLATFORM=xcb", "ZARVO_CODEPAGE=65001"})));
+    std::optional<int> RunToItsEnd(const fs::path& program, std::vector<std::string> more = {}) const {
+        more.insert(more.end(), {"QT_QPA_PLATFORM=xcb", "ZARVO_CODEPAGE=65001"});
+        qt_testing::ChildProcess second({program.string()},
+                                        session_->Environment(bar_->UserEnvironment(more)));
         return second.Wait(std::chrono::seconds(20));
     }
 };
@@ -54,9 +55,12 @@ TEST_F(OneBar, ASecondStartOfOneSettingsFileBringsTheRunningBarForwardAndEnds) {
                    std::string::npos;
     })) << "active: "
         << ActiveWindow() << ", bar: " << barWindow_;
-    // The bar goes on answering: a third start meets it too.
-    EXPECT_EQ(RunToItsEnd(bar_->Program()), 0);
+    // The bar goes on answering: a third start meets it too, and ends the feedback of its launch.
+    qt_testing::StartupListener desktop(session_->Display());
+    EXPECT_EQ(RunToItsEnd(bar_->Program(), {"DESKTOP_STARTUP_ID=zarvo-test-second-1_TIME0"}), 0);
     EXPECT_EQ(Bars().size(), 1u);
+    const std::string removed = desktop.WaitFor("remove:");
+    EXPECT_EQ(qt_testing::StartupValue(removed, "ID"), "zarvo-test-second-1_TIME0") << removed;
 }
 
 TEST_F(OneBar, ACopyWithItsOwnSettingsFileStartsABarOfItsOwn) {

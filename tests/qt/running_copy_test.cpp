@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +54,34 @@ TEST(RunningCopy, TheNameIsFreeOnceTheRunThatHeldItIsGone) {
     }
     RunningCopy next([] {});
     EXPECT_EQ(next.ClaimName(name), RunningCopy::Claim::Ours);
+}
+
+// A program that the bar started lives on after the bar; it must not hold the bar's name with it.
+TEST(RunningCopy, AProgramStartedMeanwhileDoesNotKeepTheName) {
+    const std::string name =
+        RunningCopyName("/test/" + std::to_string(::getpid()) + "/child.ini", ::getuid());
+    pid_t child = -1;
+    {
+        RunningCopy first([] {});
+        ASSERT_EQ(first.ClaimName(name), RunningCopy::Claim::Ours);
+        // The pipe's end in the child closes at its exec, which the read waits for.
+        int execed[2];
+        ASSERT_EQ(pipe2(execed, O_CLOEXEC), 0);
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(execed[1]);
+        char byte = 0;
+        EXPECT_EQ(read(execed[0], &byte, 1), 0);
+        close(execed[0]);
+    }
+    RunningCopy next([] {});
+    EXPECT_EQ(next.ClaimName(name), RunningCopy::Claim::Ours) << "the started program holds the name";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 #include <vector>
@@ -49,6 +50,9 @@ void tellMonitors() {
 } // namespace
 
 QtBackend::QtBackend(int& argc, char** argv) {
+    // Qt takes the launch's startup id out of the environment as it starts; a second start that
+    // only brings the running bar forward ends the desktop's feedback for it itself.
+    if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id != nullptr) ownStartupId_ = id;
     if (QApplication::instance() == nullptr) application_ = std::make_unique<QApplication>(argc, argv);
     // Closing a window is the form's decision (WM_CLOSE), never Qt's reason to end the loop.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -225,7 +229,10 @@ bool QtBackend::ClaimSettingsFile(const std::string& file) {
         // named as given: still one name per file for every run that names it so
     }
     runningCopy_ = std::make_unique<RunningCopy>([this] { comeForward(); });
-    return runningCopy_->ClaimName(RunningCopyName(kept, ::getuid())) == RunningCopy::Claim::Ours;
+    if (runningCopy_->ClaimName(RunningCopyName(kept, ::getuid())) == RunningCopy::Claim::Ours) return true;
+    if (!ownStartupId_.empty() && qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr)
+        startupNotifier_.Cancel(ownStartupId_);
+    return false;
 }
 
 void QtBackend::comeForward() {

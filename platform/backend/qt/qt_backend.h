@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 class QApplication;
@@ -66,8 +67,9 @@ private:
     ChildWatch childWatch_;              // reaps the started programs as they end
     X11StartupNotifier startupNotifier_; // tells the desktop of programs started from desktop entries
     std::optional<int> haltCode_;
-    bool ended_ = false;   // Terminate or Halt came, perhaps before the loop started
-    bool running_ = false; // inside Run's loop
+    std::string ownStartupId_; // the desktop's id for this launch, if it gave one
+    bool ended_ = false;       // Terminate or Halt came, perhaps before the loop started
+    bool running_ = false;     // inside Run's loop
 
     // The bar's language, for as long as the backend lives; goes before the application.
     std::unique_ptr<Translations> translations_;
