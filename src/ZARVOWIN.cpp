@@ -8,6 +8,7 @@
 #include "app_state.h"
 #include "program.h"
 #include "setexec.h"
+#include "settings.h"
 #include "win16.h"
 
 void zarvo::StartUp() {
@@ -27,6 +28,8 @@ void zarvo::StartUp() {
 // two answers below are given, as every program here gives them, without starting the bar.
 int vcl::ProgramMain() {
     zarvo::StartUp();
+    // One bar per settings file: a second start brings the running bar forward and ends.
+    if (!Application->Backend().ClaimSettingsFile(zarvo::SettingsFile())) return 0;
     Application->Run();
     return 0;
 }

@@ -73,6 +73,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
     SetShowHint(true);
     OnShow = Bind(this, &TForm1::FormShow);
     OnActivate = Bind(this, &TForm1::FormActivate);
+    Application->OnShowHint = [this](std::string& HintStr, bool& CanShow, THintInfo& HintInfo) {
+        AppShowHint(HintStr, CanShow, HintInfo);
+    };
 
     // Made first, so the bar's window exists from here on and every message passes the drop target.
     DragDrop1 = Make<TDragDrop>(this, "DragDrop1");
@@ -116,7 +119,30 @@ void TForm1::WndProc(TMessage& message) {
             if (IconAwaited[slot]) Guarded([slot] { RefreshSlotIcon(slot); }, this);
         return;
     }
+    // The desktop's icon theme changed: the launchers' icons are looked up again, each on an emptied
+    // glyph so that nothing of the old icon shows through the new one.
+    if (message.Msg == win16::WM_SETTINGCHANGE && SettingsLoaded) {
+        for (std::uint8_t slot = 1; slot < IconAwaited.size(); ++slot) {
+            if (State().LaunchFiles[slot].empty()) continue;
+            LauncherButton(slot)->Glyph().Assign(0, 0, {});
+            Guarded([slot] { RefreshSlotIcon(slot); }, this);
+        }
+    }
     TForm::WndProc(message);
+}
+
+// A launcher titled with its file's name alone (the title that an empty one becomes at OK) shows the
+// name that the desktop gives the file, a desktop entry's Name; the stored title stays as it is.
+void TForm1::AppShowHint(std::string& HintStr, bool& /*CanShow*/, THintInfo& HintInfo) {
+    for (int slot = 1; slot <= zarvo::LauncherSlots; ++slot) {
+        const zarvo::FileNameString& file = State().LaunchFiles[slot];
+        if (HintInfo.HintControl != LauncherButton(slot) || file.empty() ||
+            HintStr != ExtractFileName(file.str()))
+            continue;
+        win16::SHFILEINFO info{};
+        if (win16::SHGetFileInfo(file.c_str(), 0, &info, sizeof info, win16::SHGFI_DISPLAYNAME) != 0)
+            HintStr = info.szDisplayName;
+    }
 }
 
 TBitBtn* TForm1::LauncherButton(int slot) const {

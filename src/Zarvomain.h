@@ -46,6 +46,7 @@ public:
     void button3Click(vcl::TObject* Sender);
     void button4Click(vcl::TObject* Sender);
     void DragDrop1Drop(vcl::TObject* Sender);
+    void AppShowHint(std::string& HintStr, bool& CanShow, vcl::THintInfo& HintInfo);
 
     // The launcher button of slot 1 to 4.
     vcl::TBitBtn* LauncherButton(int slot) const;

@@ -60,6 +60,11 @@ public:
     virtual int MessageBox(const MessageText& text, std::string_view caption, win16::UINT style) = 0;
     virtual std::optional<std::string> OpenFileDialog(const TOpenDialog& dialog) = 0;
     virtual TMenuItem* PopupMenu(TPopupMenu& menu, int x, int y) = 0;
+
+    // One run of the program per settings file: true when this run is the only one for `file` (and
+    // from now on brings itself forward when another run asks), false when a running copy was asked
+    // to come forward instead. A backend without a desktop has no other runs to meet.
+    virtual bool ClaimSettingsFile(const std::string& /*file*/) { return true; }
 };
 
 } // namespace vcl

@@ -95,7 +95,14 @@ std::optional<std::string> HintFor(const TControl& under) {
     while (c != nullptr && c->Hint().empty())
         c = c->Parent();
     if (c == nullptr) return std::nullopt;
-    return c->Hint();
+    std::string hint = c->Hint();
+    if (Application->OnShowHint) {
+        bool canShow = true;
+        THintInfo info{c};
+        Guarded([&] { Application->OnShowHint(hint, canShow, info); }, Application);
+        if (!canShow) return std::nullopt;
+    }
+    return hint;
 }
 
 } // namespace vcl

@@ -76,6 +76,12 @@ private:
     bool shownBefore_ = false;
 };
 
+// What a hint about to show is for: the control whose hint it is.
+struct THintInfo {
+    const TControl* HintControl = nullptr;
+};
+using TShowHintEvent = std::function<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+
 class TApplication : public TComponent {
 public:
     // Makes this the program's application object (`Application`) over `backend`.
@@ -115,6 +121,9 @@ public:
     void MonitorsChanged();
 
     vcl::Backend& Backend() { return *backend_; }
+
+    // Called before each hint shows, with the text it would show; may change it or cancel it.
+    TShowHintEvent OnShowHint;
 
 private:
     friend class TForm;

@@ -19,13 +19,16 @@ inline constexpr TColor clBlack = 0xFF000000;
 inline constexpr TColor clWhite = 0xFFFFFFFF;
 inline constexpr TColor clNone = 0x00000000;
 inline constexpr TColor clBtnFace = 0xFFC0C0C0;
+// The desktop's text colour, whatever it is when the text is shown, as Windows' system colour
+// COLOR_WINDOWTEXT; no pixel colour (every pixel of a bitmap is opaque).
+inline constexpr TColor clWindowText = 0x00000008;
 
 struct TFont {
     std::string Name = "System";
     int Height = 13; // pixels
     bool Bold = false;
     bool Italic = false;
-    TColor Color = clBlack;
+    TColor Color = clWindowText;
     friend bool operator==(const TFont&, const TFont&) = default;
 };
 

@@ -70,6 +70,7 @@ inline constexpr UINT WM_ACTIVATE = 0x0006;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
+inline constexpr UINT WM_SETTINGCHANGE = 0x001A; // WM_WININICHANGE
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_DROPFILES = 0x0233;
 inline constexpr UINT WM_USER = 0x0400;
@@ -218,6 +219,16 @@ BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* info);
 HINSTANCE ShellExecute(HWND owner, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                        int show);
 HICON ExtractIcon(HINSTANCE instance, LPCSTR file, UINT index);
+// A later shell's SHGetFileInfo, for SHGFI_DISPLAYNAME only (shell/file_info.cpp).
+struct SHFILEINFO {
+    HICON hIcon{};
+    int iIcon = 0;
+    DWORD dwAttributes = 0;
+    char szDisplayName[260]{};
+    char szTypeName[80]{};
+};
+inline constexpr UINT SHGFI_DISPLAYNAME = 0x000000200;
+DWORD SHGetFileInfo(LPCSTR path, DWORD attributes, SHFILEINFO* info, UINT size, UINT flags);
 BOOL DestroyIcon(HICON icon);
 void DragAcceptFiles(HWND hwnd, BOOL accept);
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);

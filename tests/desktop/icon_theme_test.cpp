@@ -100,5 +100,18 @@ TEST_F(DesktopIconTheme, ProgramIconsComeFromTheAnnouncedThemeAndTheSwitchStillO
     EXPECT_TRUE(Button1Is(Qt::blue)) << "the switch: " << Button1().name().toStdString();
 }
 
+// A new theme announced while the bar runs: the launchers' icons are looked up again at once, and
+// nothing of the old icon stays under the new one.
+TEST_F(DesktopIconTheme, ANewThemeAnnouncedWhileTheBarRunsGivesTheNewIconsAtOnce) {
+    const auto daemon = Announce("Announced");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    EXPECT_TRUE(Button1Is(Qt::red)) << "the announced theme: " << Button1().name().toStdString();
+
+    testing_support::WriteBytes(Root() / "xsettingsd.conf", "Net/IconThemeName \"hicolor\"\n");
+    daemon->Signal(SIGHUP); // xsettingsd reads its file again and announces the change
+    EXPECT_TRUE(Button1Is(Qt::blue)) << "after the change: " << Button1().name().toStdString();
+}
+
 } // namespace
 } // namespace desktop_testing

@@ -130,6 +130,27 @@ TEST_F(MainBar, StoredSlotsGiveIconsHintsAndNumbers) {
     EXPECT_EQ(HintFor(*bar().button4), dropHint);
 }
 
+// A launcher whose title is its file's name alone (what an empty title becomes at OK) shows the name
+// that the desktop gives the file: a desktop entry's Name. Any other title shows as it is, and the
+// stored title and the button's hint (which the launcher command fills its dialog from) stay.
+TEST_F(MainBar, ADesktopEntryTitledByItsFileNameShowsItsName) {
+    testing_support::TempDir folder;
+    const std::string entry = (folder.path() / "slowapp.desktop").string();
+    testing_support::WriteBytes(entry, "[Desktop Entry]\nType=Application\nName=Slow App\nExec=true\n");
+    const std::string plain = (folder.path() / "notes.txt").string();
+    testing_support::WriteBytes(plain, "x");
+    Store("[RUN1]\nTitle=slowapp.desktop\nFile=" + entry + "\n[RUN2]\nTitle=My title\nFile=" + entry +
+          "\n[RUN3]\nTitle=notes.txt\nFile=" + plain +
+          "\n[RUN4]\nTitle=gone.desktop\nFile=" + (folder.path() / "gone.desktop").string() + "\n");
+    Start();
+    EXPECT_EQ(HintFor(*bar().button1), "Slow App");
+    EXPECT_EQ(bar().button1->Hint(), "slowapp.desktop");
+    EXPECT_EQ(HintFor(*bar().button2), "My title");
+    EXPECT_EQ(HintFor(*bar().button3), "notes.txt");
+    EXPECT_EQ(HintFor(*bar().button4), "gone.desktop"); // an entry that is not there names nothing else
+    EXPECT_NE(Contents().find("Title=slowapp.desktop\n"), std::string::npos) << Contents();
+}
+
 // A launcher whose icon is a drawing that cannot be decoded shows its number on an empty glyph, also
 // after an icon was drawn on the button; one that decodes shows itself.
 TEST_F(MainBar, ADrawingThatCannotBeDecodedShowsTheSlotsNumber) {

@@ -106,3 +106,21 @@ TEST(XSettings, BrokenBytesGiveNothingAndNeverReadPastTheEnd) {
 }
 
 } // namespace
+
+TEST(XSettings, TheThemeAndTheDarkPreferenceAreReadBesideTheIconTheme) {
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "MSBFirst" : "LSBFirst");
+        Property p(big, 4);
+        p.color("Gtk/Color")
+            .integer("Gtk/ApplicationPreferDarkTheme", 1)
+            .string("Net/ThemeName", "Adwaita-dark")
+            .string("Net/IconThemeName", "Papirus");
+        EXPECT_EQ(vcl::qt::XSettingsInteger(p.bytes(), "Gtk/ApplicationPreferDarkTheme"), 1);
+        EXPECT_EQ(vcl::qt::XSettingsInteger(p.bytes(), "Net/ThemeName"), std::nullopt); // no integer
+        const vcl::qt::AnnouncedSettings read = vcl::qt::ReadAnnouncedSettings(p.bytes());
+        EXPECT_EQ(read.iconTheme, "Papirus");
+        EXPECT_EQ(read.theme, "Adwaita-dark");
+        EXPECT_EQ(read.preferDark, 1);
+    }
+    EXPECT_EQ(vcl::qt::ReadAnnouncedSettings({}), vcl::qt::AnnouncedSettings{});
+}

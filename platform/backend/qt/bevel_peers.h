@@ -6,17 +6,19 @@
 #include "extctrls.h"
 
 #include <QColor>
+#include <QPalette>
 #include <QRect>
 
 class QPainter;
 
 namespace vcl::qt {
 
+// The Windows greys' bevel colours; a bevel is drawn in its palette's Light and Dark.
 inline const QColor BevelLight{0xFF, 0xFF, 0xFF};
 inline const QColor BevelShadow{0x80, 0x80, 0x80};
 
-// One bevel along the inside of `rect`.
-void DrawBevel(QPainter& painter, const QRect& rect, TPanelBevel bevel);
+// One bevel along the inside of `rect`, in the palette's light and dark.
+void DrawBevel(QPainter& painter, const QRect& rect, TPanelBevel bevel, const QPalette& palette);
 
 // The outer bevel along the edge, the inner one inside it, and the caption centred.
 class PanelPeer : public PeerOf<QWidget, TPanel> {

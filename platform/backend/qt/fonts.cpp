@@ -47,6 +47,12 @@ QColor ToQColor(TColor color) {
 
 void ApplyFont(QWidget& widget, const TFont& font) {
     widget.setFont(ToQFont(font));
+    // The desktop's text colour: the widget's texts follow the application's palette, also when
+    // the desktop changes it.
+    if (font.Color == clWindowText) {
+        if (widget.testAttribute(Qt::WA_SetPalette)) widget.setPalette(QPalette());
+        return;
+    }
     QPalette palette = widget.palette();
     const QColor color = ToQColor(font.Color);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})

@@ -1,6 +1,7 @@
 #include "qt_backend.h"
 
 #include "shell/drop.h"
+#include "shell/file_info.h"
 #include "shell/icon_theme.h"
 
 #include "desktop_look.h"
@@ -9,15 +10,21 @@
 #include "form_window.h"
 #include "forms.h"
 #include "freed_memory.h"
+#include "kernel/codepage.h"
+#include "kernel/profile_store.h"
 #include "message_box.h"
 #include "popup_menu.h"
+#include "running_copy.h"
 #include "user/window.h"
-#include "xsettings.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 namespace vcl::qt {
@@ -43,11 +50,23 @@ void tellMonitors() {
 } // namespace
 
 QtBackend::QtBackend(int& argc, char** argv) {
+    // Qt takes the launch's startup id out of the environment as it starts; a second start that
+    // only brings the running bar forward ends the desktop's feedback for it itself.
+    if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id != nullptr) ownStartupId_ = id;
     if (QApplication::instance() == nullptr) application_ = std::make_unique<QApplication>(argc, argv);
     // Closing a window is the form's decision (WM_CLOSE), never Qt's reason to end the loop.
     QApplication::setQuitOnLastWindowClosed(false);
     translations_ = std::make_unique<Translations>();
-    ApplyDesktopLook();
+    // The shell names files (a desktop entry's Name) in the language the bar speaks.
+    win16::SetDisplayLocale(translations_->Language());
+    look_ = std::make_unique<DesktopLook>();
+    // A new icon theme: the main form looks up its program icons again, as a Windows program does
+    // at WM_SETTINGCHANGE.
+    look_->IconThemeChanged = [] {
+        if (Application != nullptr && Application->MainForm() != nullptr &&
+            Application->MainForm()->HandleAllocated())
+            win16::PostMessage(Application->MainForm()->Handle(), win16::WM_SETTINGCHANGE, 0, 0);
+    };
     tellMonitors();
     // A monitor plugged in or out, moved or resized while the program runs: a window left out of
     // sight by it comes back.
@@ -80,14 +99,14 @@ QtBackend::QtBackend(int& argc, char** argv) {
     });
     if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr) {
         win16::SetLaunchFeedbackHooks(startupNotifier_.Hooks());
-        // The program icons come from the theme that the desktop announces.
-        win16::SetAnnouncedIconTheme(X11AnnouncedIconTheme());
     }
 }
 
 QtBackend::~QtBackend() {
     win16::SetLaunchFeedbackHooks({});
-    win16::SetAnnouncedIconTheme(std::nullopt);
+    runningCopy_.reset();
+    look_.reset();
+    win16::SetDisplayLocale({});
     win16::SetMessagePostedHook(nullptr);
     win16::SetDropTargetHook(nullptr);
     windows_.clear();
@@ -189,6 +208,42 @@ TMenuItem* QtBackend::PopupMenu(TPopupMenu& menu, int x, int y) {
     auto* owner = dynamic_cast<TForm*>(menu.Owner());
     FormWindow* window = owner == nullptr ? nullptr : windowOf(*owner);
     return RunPopupMenu(menu, QPoint(x, y), window);
+}
+
+// ---- one run per settings file ---------------------------------------------------------------------
+
+bool QtBackend::ClaimSettingsFile(const std::string& file) {
+    const std::optional<std::string> path = win16::ToUtf8(file);
+    if (!path || path->empty() || runningCopy_) return true;
+    // The file where its reads and writes go, by its real path: a link, an installed copy's user
+    // file and a store copy all name the file that two runs would share.
+    std::filesystem::path kept = *path;
+    try {
+        if (const auto location =
+                win16::profile::Locate(kept, win16::profile::ProfileEnvironment::FromProcess()))
+            kept = location->target;
+        std::error_code error;
+        if (std::filesystem::path real = std::filesystem::weakly_canonical(kept, error); !error)
+            kept = std::move(real);
+    } catch (const std::exception&) {
+        // named as given: still one name per file for every run that names it so
+    }
+    runningCopy_ = std::make_unique<RunningCopy>([this] { comeForward(); });
+    if (runningCopy_->ClaimName(RunningCopyName(kept, ::getuid())) == RunningCopy::Claim::Ours) return true;
+    if (!ownStartupId_.empty() && qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr)
+        startupNotifier_.Cancel(ownStartupId_);
+    return false;
+}
+
+void QtBackend::comeForward() {
+    TForm* main = Application != nullptr ? Application->MainForm() : nullptr;
+    FormWindow* window = main != nullptr ? windowOf(*main) : nullptr;
+    if (window == nullptr || !window->isVisible()) return;
+    // The window manager decides: the request to activate (_NET_ACTIVE_WINDOW), and where it keeps
+    // focus where it is, the call for attention.
+    window->raise();
+    window->activateWindow();
+    QApplication::alert(window);
 }
 
 } // namespace vcl::qt

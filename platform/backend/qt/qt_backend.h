@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 class QApplication;
@@ -19,7 +20,9 @@ class QWidget;
 
 namespace vcl::qt {
 
+class DesktopLook;
 class FormWindow;
+class RunningCopy;
 
 class QtBackend : public Backend {
 public:
@@ -48,10 +51,12 @@ public:
     int MessageBox(const MessageText& text, std::string_view caption, win16::UINT style) override;
     std::optional<std::string> OpenFileDialog(const TOpenDialog& dialog) override;
     TMenuItem* PopupMenu(TPopupMenu& menu, int x, int y) override;
+    bool ClaimSettingsFile(const std::string& file) override;
 
 private:
     FormWindow* windowOf(const TForm& form) const;
     void dispatchPostedMessages();
+    void comeForward();
     // Modal boxes stay above the forms that stay on top, so none is ever hidden behind the bar.
     bool anyFormOnTop() const;
 
@@ -62,11 +67,14 @@ private:
     ChildWatch childWatch_;              // reaps the started programs as they end
     X11StartupNotifier startupNotifier_; // tells the desktop of programs started from desktop entries
     std::optional<int> haltCode_;
-    bool ended_ = false;   // Terminate or Halt came, perhaps before the loop started
-    bool running_ = false; // inside Run's loop
+    std::string ownStartupId_; // the desktop's id for this launch, if it gave one
+    bool ended_ = false;       // Terminate or Halt came, perhaps before the loop started
+    bool running_ = false;     // inside Run's loop
 
     // The bar's language, for as long as the backend lives; goes before the application.
     std::unique_ptr<Translations> translations_;
+    std::unique_ptr<DesktopLook> look_;
+    std::unique_ptr<RunningCopy> runningCopy_; // answers a second start for the same settings file
 };
 
 } // namespace vcl::qt
