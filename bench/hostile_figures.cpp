@@ -204,10 +204,10 @@ std::string ExtractWatched(Measured& m, const fs::path& file) {
     Measured again;
     const std::string kept = Extract(again, file);
     win16::SetChildWatchHook(nullptr);
-    return (pending ? "its number at once; " : first + " at once; ") + kept + " after " + Seconds(verdict) +
-           ", then " +
+    // In a few words: what the slot shows at once, the verdict and when, the call once it is kept.
+    return std::string(pending ? "number" : first) + "; " + kept + " at " + Seconds(verdict) + "; kept " +
            std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(again.slowest).count()) +
-           " us when kept";
+           " us";
 }
 
 // ---- documents ----
@@ -261,7 +261,6 @@ void MarkQuick(const fs::path& root, bool quick) {
 bool IsQuick(const fs::path& root) {
     return fs::exists(root / "quick");
 }
-
 
 std::string SaveOutcome(win16::DWORD error) {
     switch (error) {
@@ -688,11 +687,11 @@ std::vector<Case> Cases() {
              const std::string first = Extract(m, root / "image.desktop");
              const Clock::duration took = m.slowest;
              Measured again;
-             const std::string kept = Extract(again, root / "image.desktop");
-             m.note = first + " in " + Seconds(took) + ", " + kept + " in " +
+             Extract(again, root / "image.desktop");
+             m.note = first + " in " + Seconds(took) + "; kept " +
                       std::to_string(
                           std::chrono::duration_cast<std::chrono::microseconds>(again.slowest).count()) +
-                      " us when kept";
+                      " us";
              return m;
          }});
     // Drawings that name what lies outside them or cost their reader dearly, each the icon of a

@@ -25,8 +25,7 @@ struct Key {
     long long modified;
     long long changed;
     std::uint64_t offset;
-    std::uint64_t length;
-    JobKind kind;
+    std::uint64_t length; // what is there decides its kind of image, so the kind is not kept
     int width;
     int height;
     auto operator<=>(const Key&) const = default;
@@ -81,20 +80,27 @@ std::optional<DecodedIcon> found(const Key& key) {
     return stateOf(at->second);
 }
 
+Key keyOf(const ImageOrigin& origin, std::uint64_t length, int width, int height) {
+    const struct stat& identity = origin.identity;
+    return {identity.st_dev,
+            identity.st_ino,
+            identity.st_size,
+            nanoseconds(identity.st_mtim),
+            nanoseconds(identity.st_ctim),
+            origin.offset,
+            length,
+            width,
+            height};
+}
+
 } // namespace
 
+std::optional<DecodedIcon> KeptImage(const ImageOrigin& origin, std::uint64_t length, int width, int height) {
+    return found(keyOf(origin, length, width, height));
+}
+
 DecodedIcon DecodedImage(JobKind kind, const ImageOrigin& origin, ByteSpan bytes, int width, int height) {
-    const struct stat& identity = origin.identity;
-    const Key key{identity.st_dev,
-                  identity.st_ino,
-                  identity.st_size,
-                  nanoseconds(identity.st_mtim),
-                  nanoseconds(identity.st_ctim),
-                  origin.offset,
-                  bytes.size(),
-                  kind,
-                  width,
-                  height};
+    const Key key = keyOf(origin, bytes.size(), width, height);
     if (const std::optional<DecodedIcon> known = found(key)) return *known;
     {
         Icons& i = icons();

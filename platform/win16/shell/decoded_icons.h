@@ -36,6 +36,10 @@ struct ImageOrigin {
 // standard error naming the file (and the image's place in it) and why, once per version.
 DecodedIcon DecodedImage(JobKind kind, const ImageOrigin& origin, ByteSpan bytes, int width, int height);
 
+// What is kept of the image of `length` bytes at `origin`, without its bytes: so that a file whose
+// version has its verdict is not read again.
+std::optional<DecodedIcon> KeptImage(const ImageOrigin& origin, std::uint64_t length, int width, int height);
+
 // Posts the message of SetIconArrivalMessage, for an icon that has arrived some other way (the
 // applications folders read on a thread of their own). Any thread may call it.
 void PostIconArrival();

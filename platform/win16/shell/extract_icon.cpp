@@ -75,6 +75,11 @@ DecodedIcon loadImageFile(const std::string& path, IconSize size) {
     if ((path.ends_with(".svg") || path.ends_with(".svgz")) && stat(path.c_str(), &info) == 0 &&
         static_cast<std::uintmax_t>(info.st_size) > maxSvgSize)
         return {};
+    // A version of the file that has its verdict is not read again.
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (const std::optional<DecodedIcon> kept =
+                KeptImage({path, info}, static_cast<std::uint64_t>(info.st_size), size.width, size.height))
+            return *kept;
     const std::optional<FileBytes> file = FileBytes::read(path, maxImageFileSize + 1);
     if (!file || file->bytes().empty() || file->bytes().size() > maxImageFileSize) return {};
     const ByteSpan bytes = file->bytes();
