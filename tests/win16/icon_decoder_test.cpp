@@ -312,11 +312,14 @@ TEST(HostileImages, EachComesToItsVerdict) {
         Verdict verdict;
     };
     const std::string good = hostile_images::PlainPng(64, 64);
+    // Inflating takes about a second a GiB or two, in any build: more than the slowest build's time.
+    const std::size_t bomb = std::size_t{3072} * win16::buildSlowness;
     const Case cases[] = {
         {"a plain PNG", good, Verdict::Image},
-        {"a PNG whose image data inflates to 4 GiB", hostile_images::InflatingPng(4096), Verdict::OutOfTime},
-        {"a PNG of 1024 x 1024 whose data inflates to 1 GiB", hostile_images::InflatingPng(1024, 1024),
+        {"a PNG whose image data inflates to 3 GiB or more", hostile_images::InflatingPng(bomb),
          Verdict::OutOfTime},
+        {"a PNG of 1024 x 1024 whose data inflates to 3 GiB or more",
+         hostile_images::InflatingPng(bomb, 1024), Verdict::OutOfTime},
         {"a progressive JPEG of 200 000 scans", hostile_images::ManyScanJpeg(200'000), Verdict::OutOfTime},
         {"a PNG claiming 100 000 pixels a side", hostile_images::LyingPng(100'000, 100'000, 8),
          Verdict::NoImage},
@@ -380,7 +383,8 @@ protected:
 };
 
 TEST_F(HostileIconFiles, AFileThatCannotBeDecodedIsTriedOncePerVersion) {
-    const std::string bomb = Write("bomb.png", hostile_images::InflatingPng(4096));
+    const std::string bomb =
+        Write("bomb.png", hostile_images::InflatingPng(std::size_t{3072} * win16::buildSlowness));
     win16::HICON first{}, again{};
     win16::DWORD firstError = 0;
     const std::string said = journalOf([&] {
@@ -408,7 +412,7 @@ TEST_F(HostileIconFiles, AFileThatCannotBeDecodedIsTriedOncePerVersion) {
 
 TEST_F(HostileIconFiles, AnIconsPngImageGoesToTheDecoderKeyedByItsPlace) {
     // An .ico file of one PNG image that inflates without end.
-    const std::string png = hostile_images::InflatingPng(4096, 32);
+    const std::string png = hostile_images::InflatingPng(std::size_t{3072} * win16::buildSlowness, 32);
     std::string ico("\0\0\1\0\1\0", 6);
     ico += std::string("\x20\x20\x00\x00\x01\x00\x20\x00", 8);
     for (const std::uint32_t v : {static_cast<std::uint32_t>(png.size()), 22u})

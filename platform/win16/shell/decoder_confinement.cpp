@@ -49,10 +49,10 @@ void landlock(Confinement& confinement) {
     confinement.landlock = syscall(SYS_landlock_restrict_self, ruleset.Get(), 0) == 0;
 }
 
-// What decoding needs: memory, reading what is open or opens for reading, the time, signals to
-// itself, threads (Qt's image conversions and scaling split large images over a pool). Anything
-// else fails with EPERM, so that a library asking for more degrades rather than dies; ptrace ends
-// the process.
+// What decoding needs: memory, reading what is open or opens for reading, pipes of its own (the
+// sanitizers test memory with one), the time, signals to itself, threads (Qt's image conversions and scaling
+// split large images over a pool). Anything else fails with EPERM, so that a library asking for more degrades
+// rather than dies; ptrace ends the process.
 bool filter(std::string& failure) {
     scmp_filter_ctx context = seccomp_init(SCMP_ACT_ERRNO(EPERM));
     if (context == nullptr) {
@@ -87,6 +87,8 @@ bool filter(std::string& failure) {
                            SCMP_SYS(getcwd),
                            SCMP_SYS(fcntl),
                            SCMP_SYS(dup),
+                           SCMP_SYS(pipe),
+                           SCMP_SYS(pipe2),
                            SCMP_SYS(poll),
                            SCMP_SYS(ppoll),
                            SCMP_SYS(eventfd2),
