@@ -176,7 +176,7 @@ TEST_F(DecoderConfinement, CodeInsideCannotWriteReachOutOrStartAnything) {
         {"start a shell", StartProgram, "", {EPERM}},
         {"fork", ForkProcess, "", {EPERM}},
         {"clone a process", CloneProcess, "", {EPERM}},
-        {"signal the program that started it", SignalParent, "", {EPERM}},
+        {"signal the program that started it", SignalParent, std::to_string(getpid()), {EPERM}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

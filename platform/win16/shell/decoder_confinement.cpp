@@ -87,6 +87,10 @@ bool filter(std::string& failure) {
                            SCMP_SYS(getcwd),
                            SCMP_SYS(fcntl),
                            SCMP_SYS(dup),
+                           SCMP_SYS(access),
+                           SCMP_SYS(faccessat),
+                           SCMP_SYS(faccessat2),
+                           SCMP_SYS(fadvise64),
                            SCMP_SYS(pipe),
                            SCMP_SYS(pipe2),
                            SCMP_SYS(poll),
@@ -131,8 +135,9 @@ bool filter(std::string& failure) {
                            SCMP_SYS(exit_group),
                            SCMP_SYS(restart_syscall)})
         ok = ok && allow(call);
-    // Opening, for reading only.
-    constexpr scmp_datum_t writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_TMPFILE;
+    // Opening, for reading only (O_TMPFILE holds O_DIRECTORY, which opens a folder to read it).
+    constexpr scmp_datum_t writing =
+        O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND | (O_TMPFILE & ~O_DIRECTORY);
     ok = ok &&
          seccomp_rule_add(context, SCMP_ACT_ALLOW, SCMP_SYS(openat), 1,
                           SCMP_A2(SCMP_CMP_MASKED_EQ, writing, 0)) == 0 &&
