@@ -19,12 +19,14 @@
 #include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -149,6 +151,15 @@ bool kernelHasLandlock() {
     return syscall(SYS_landlock_create_ruleset, nullptr, 0, 1 /* the version */) >= 1;
 }
 
+// Whether a process of this user may enter a user and network namespace of its own.
+bool kernelGivesNamespaces() {
+    const pid_t child = fork();
+    if (child == 0) _exit(unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class DecoderConfinement : public icon_test::IconDesktopTest {};
 
 TEST_F(DecoderConfinement, CodeInsideCannotWriteReachOutOrStartAnything) {
@@ -225,7 +236,9 @@ TEST_F(DecoderConfinement, ItRunsConfinedInASessionOfItsOwn) {
     // process to.
     std::map<std::string, std::string> fields;
     std::string text;
+    std::string network;
     do {
+        network = std::filesystem::read_symlink("/proc/" + std::to_string(decoder) + "/ns/net").string();
         fields.clear();
         std::ifstream status("/proc/" + std::to_string(decoder) + "/status");
         std::string line;
@@ -243,6 +256,9 @@ TEST_F(DecoderConfinement, ItRunsConfinedInASessionOfItsOwn) {
     ASSERT_TRUE(outcome && outcome->image) << (outcome ? outcome->failure : "no outcome");
     EXPECT_EQ(fields["NoNewPrivs"], "1");
     EXPECT_EQ(fields["Seccomp"], "2");
+    // A network of its own (none at all) wherever this process could make one too.
+    EXPECT_EQ(network != std::filesystem::read_symlink("/proc/self/ns/net").string(),
+              kernelGivesNamespaces());
     // Its process group and session are its own (fields 5 and 6 of stat, after the name).
     std::istringstream after(text.substr(text.rfind(')') + 2));
     std::string state;
