@@ -150,7 +150,7 @@ void killGroup(const Decoder& decoder) {
 
 // Stops watching and closes the decoder's side of things; the reaper collects the process.
 void retire(Decoder& decoder) {
-    UnwatchDescriptor(decoder.socket.Get());
+    if (decoder.socket) UnwatchDescriptor(decoder.socket.Get());
     if (decoder.stallTimer) UnwatchDescriptor(decoder.stallTimer.Get());
     decoder.socket.Reset();
     decoder.stallTimer.Reset();
@@ -170,6 +170,11 @@ void armStall(const Decoder& decoder, bool on) {
 // when nothing is queued. Called with the lock held.
 void next(Decoders& d, Calls& calls) {
     while (!d.queue.empty() && !(d.live && d.live->current)) {
+        // One that hung up between jobs is ending: the reaper collects it, and a fresh one takes the job.
+        if (d.live && !d.live->socket) {
+            retire(*d.live);
+            d.live.reset();
+        }
         if (!d.live) {
             std::string failure;
             d.live = start(failure);
