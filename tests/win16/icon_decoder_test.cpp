@@ -200,6 +200,8 @@ TEST_F(DecoderConfinement, CodeInsideCannotWriteReachOutOrStartAnything) {
     EXPECT_EQ(tryInside(OpenForReading, target),
               std::vector<std::uint32_t>{kernelHasLandlock() ? EACCES : 0u});
     EXPECT_EQ(tryInside(OpenForReading, "/etc/fonts/fonts.conf"), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(tryInside(OpenForReading, "/etc/passwd"),
+              std::vector<std::uint32_t>{kernelHasLandlock() ? EACCES : 0u});
 }
 
 TEST_F(DecoderConfinement, ItHasNothingOfTheCallersButItsJob) {

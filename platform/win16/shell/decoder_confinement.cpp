@@ -17,10 +17,11 @@ namespace win16 {
 
 namespace {
 
-// The folders a decoder reads below: Qt, its plugins and the libraries they load, fontconfig's
-// configuration, the fonts and their caches. No home folder: a drawing's text is set in the
-// system's fonts.
-constexpr const char* readableFolders[] = {"/usr", "/lib", "/lib64", "/etc", "/var/cache/fontconfig"};
+// The folders (and files) a decoder reads below: Qt, its plugins and the libraries they load,
+// fontconfig's configuration, the fonts and their caches. Nothing else of /etc, and no home folder:
+// a drawing's text is set in the system's fonts.
+constexpr const char* readableFolders[] = {
+    "/usr", "/lib", "/lib64", "/etc/fonts", "/etc/ld.so.cache", "/etc/localtime", "/var/cache/fontconfig"};
 
 void landlock(Confinement& confinement) {
     const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
