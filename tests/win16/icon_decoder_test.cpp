@@ -3,8 +3,10 @@
 // the decoder can neither write a file, reach a socket, start a program nor leave a process behind.
 #include "hostile_images.h"
 #include "icon_environment.h"
+#include "shell/child_reaper.h"
 #include "shell/decoder_probe.h"
 #include "shell/image_decoder.h"
+#include "user/window.h"
 #include "win16.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
@@ -450,6 +453,57 @@ TEST_F(HostileIconFiles, AnIconsPngImageGoesToTheDecoderKeyedByItsPlace) {
         said,
         "win16_tests: no icon from " + file +
             " (the image at byte 22): the image took its decoder more than a second of processor time\n");
+}
+
+// As the bar asks, with an event loop watching the decoder: the call never waits for it, the slot
+// knows the icon is on its way, and the arrival message says when to ask again.
+TEST_F(HostileIconFiles, WithAnEventLoopTheIconArrivesLaterAndIsAnnounced) {
+    const std::string image = Write("good.png", hostile_images::PlainPng(32, 32));
+    std::vector<int> watched;
+    win16::SetChildWatchHook([&watched](int fd, bool on) {
+        if (on)
+            watched.push_back(fd);
+        else
+            std::erase(watched, fd);
+    });
+    const win16::WNDPROC proc = win16::CreateWindowProcedure(
+        [](win16::HWND, win16::UINT, win16::WPARAM, win16::LPARAM) { return win16::LRESULT{0}; });
+    const win16::HWND window = win16::CreateWindowHandle(proc);
+    constexpr win16::UINT arrived = win16::WM_USER + 7;
+    win16::SetIconArrivalMessage(window, arrived);
+
+    EXPECT_EQ(iconOfEntryNaming(image), win16::HICON{});
+    EXPECT_EQ(win16::GetLastError(), win16::ERROR_IO_PENDING);
+    EXPECT_GT(win16::DecoderProcess(), 0);
+    // The loop: woken by what the hook watches, as the bar's is; until the message comes.
+    win16::MSG msg{};
+    while (!win16::PeekMessage(&msg, window, arrived, arrived, win16::PM_REMOVE)) {
+        std::vector<pollfd> fds;
+        for (const int fd : watched)
+            fds.push_back({fd, POLLIN, 0});
+        ASSERT_FALSE(fds.empty()) << "nothing to wait for, and no message";
+        poll(fds.data(), fds.size(), -1);
+        win16::ReapEndedChildren();
+    }
+    const win16::HICON icon = iconOfEntryNaming(image);
+    ASSERT_GT(static_cast<win16::WORD>(icon), 1);
+    EXPECT_EQ(win16::GetIconImage(icon)->pixels[16 * 32 + 16], green);
+    win16::DestroyIcon(icon);
+    // With no work left the decoder ends, and its descriptors are let go.
+    while (win16::DecoderProcess() != -1 || !watched.empty()) {
+        std::vector<pollfd> fds;
+        for (const int fd : watched)
+            fds.push_back({fd, POLLIN, 0});
+        if (fds.empty()) break;
+        poll(fds.data(), fds.size(), -1);
+        win16::ReapEndedChildren();
+    }
+    EXPECT_EQ(win16::DecoderProcess(), -1);
+    EXPECT_TRUE(watched.empty());
+    win16::SetIconArrivalMessage(win16::HWND{}, 0);
+    win16::SetChildWatchHook(nullptr);
+    win16::DestroyWindowHandle(window);
+    win16::FreeWindowProcedure(proc);
 }
 
 TEST_F(HostileIconFiles, FilesThatAreNoFilesOrWillNotHoldStillGiveWhatTheyHold) {
