@@ -9,7 +9,10 @@
 //     --only    the cases whose name holds NAME
 //     --keep    leave the inputs' folder in place
 #include "hostile_drawings.h"
+#include "hostile_images.h"
 #include "hostile_inputs.h"
+#include "shell/child_reaper.h"
+#include "shell/image_decoder.h"
 #include "win16.h"
 
 #include <algorithm>
@@ -169,6 +172,44 @@ std::string Extract(Measured& m, const fs::path& file) {
     return handle > 1 ? "an icon" : handle == 1 ? "not an icon file" : "no icon";
 }
 
+std::string Seconds(Clock::duration d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", std::chrono::duration<double>(d).count());
+    return text;
+}
+
+// As the bar asks, with an event loop watching the decoder: the call (the calling thread's time,
+// after which the slot shows its number) and the time until the verdict arrives, then the call
+// again for what was kept.
+std::string ExtractWatched(Measured& m, const fs::path& file) {
+    std::vector<int> watched;
+    win16::SetChildWatchHook([&watched](int fd, bool on) {
+        if (on)
+            watched.push_back(fd);
+        else
+            std::erase(watched, fd);
+    });
+    const auto begin = Clock::now();
+    const std::string first = Extract(m, file);
+    const bool pending = win16::GetLastError() == win16::ERROR_IO_PENDING;
+    // The loop: woken by the decoder's descriptors, as the bar's is.
+    while (win16::DecoderProcess() != -1 && Clock::now() - begin < caseTimeLimit) {
+        std::vector<pollfd> fds;
+        for (const int fd : watched)
+            fds.push_back({fd, POLLIN, 0});
+        poll(fds.data(), fds.size(), 100);
+        win16::ReapEndedChildren();
+    }
+    const Clock::duration verdict = Clock::now() - begin;
+    Measured again;
+    const std::string kept = Extract(again, file);
+    win16::SetChildWatchHook(nullptr);
+    // In a few words: what the slot shows at once, the verdict and when, the call once it is kept.
+    return std::string(pending ? "number" : first) + "; " + kept + " at " + Seconds(verdict) + "; kept " +
+           std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(again.slowest).count()) +
+           " us";
+}
+
 // ---- documents ----
 
 // A document, an xdg-open that does nothing, and an xdg-mime whose answers `answers` gives (shell
@@ -219,12 +260,6 @@ void MarkQuick(const fs::path& root, bool quick) {
 }
 bool IsQuick(const fs::path& root) {
     return fs::exists(root / "quick");
-}
-
-std::string Seconds(Clock::duration d) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", std::chrono::duration<double>(d).count());
-    return text;
 }
 
 std::string SaveOutcome(win16::DWORD error) {
@@ -614,6 +649,49 @@ std::vector<Case> Cases() {
          [](const fs::path& root) {
              Measured m;
              m.note = Extract(m, root / "bomb.desktop");
+             return m;
+         }});
+    // Raster images that cost their reader dearly, each the icon of a desktop entry, as the bar asks.
+    const auto rasterCase = [&cases](const char* name, const char* what, const char* quickWhat,
+                                     std::function<std::string(bool quick)> image) {
+        cases.push_back({name, what, quickWhat,
+                         [image](const fs::path& root, bool quick) {
+                             WriteFile(root / "image.png", image(quick));
+                             WriteFile(root / "image.desktop",
+                                       "[Desktop Entry]\nType=Application\nExec=true\nIcon=" +
+                                           (root / "image.png").string() + "\n");
+                         },
+                         [](const fs::path& root) {
+                             Measured m;
+                             m.note = ExtractWatched(m, root / "image.desktop");
+                             return m;
+                         }});
+    };
+    rasterCase("png-bomb", "PNG icon whose image data inflates to 15 GiB (15 MB)",
+               "PNG icon whose image data inflates to 1 GiB (1 MB)",
+               [](bool quick) { return hostile_images::InflatingPng(quick ? 1024 : 15 * 1024, 1024); });
+    rasterCase("jpeg-scans", "JPEG icon named .png, 1 024 x 1 024, of 1 300 000 scans (13 MB)",
+               "JPEG icon named .png, 1 024 x 1 024, of 130 000 scans (1.3 MB)",
+               [](bool quick) { return hostile_images::ManyScanJpeg(quick ? 130'000 : 1'300'000); });
+    rasterCase("png-plain", "PNG icon of 256 x 256: the decoder's cost per icon, first and kept", nullptr,
+               [](bool) { return hostile_images::PlainPng(256, 256); });
+    cases.push_back(
+        {"png-plain-waited", "PNG icon of 256 x 256 without an event loop, first and kept", nullptr,
+         [](const fs::path& root, bool) {
+             WriteFile(root / "image.png", hostile_images::PlainPng(256, 256));
+             WriteFile(root / "image.desktop", "[Desktop Entry]\nType=Application\nExec=true\nIcon=" +
+                                                   (root / "image.png").string() + "\n");
+         },
+         [](const fs::path& root) {
+             Measured m;
+             const std::string first = Extract(m, root / "image.desktop");
+             const Clock::duration took = m.slowest;
+             Measured again;
+             Extract(again, root / "image.desktop");
+             m.note = first + " in " + Seconds(took) + "; kept " +
+                      std::to_string(
+                          std::chrono::duration_cast<std::chrono::microseconds>(again.slowest).count()) +
+                      " us";
              return m;
          }});
     // Drawings that name what lies outside them or cost their reader dearly, each the icon of a

@@ -6,12 +6,12 @@
 // references out of it, which must keep its own output whole, and through the decoder child, which must come
 // back with an image of the size asked for or a reason, whatever the drawing does to it.
 #include "shell/desktop_entry.h"
-#include "shell/drawing_decoder.h"
 #include "shell/drawing_references.h"
 #include "shell/elf_icons.h"
 #include "shell/gzip_inflate.h"
 #include "shell/ico_format.h"
 #include "shell/icon_theme_index.h"
+#include "shell/image_decoder.h"
 #include "shell/key_file.h"
 #include "shell/ne_icons.h"
 #include "shell/pe_icons.h"
@@ -99,10 +99,11 @@ void drawing(std::string_view text) {
     if (!looksLikeDrawing(text)) return;
     if (const std::optional<std::string> inside = win16::SelfContainedDrawing(text))
         if (win16::SelfContainedDrawing(*inside) != inside) std::abort();
-    // A child for each costs tens of milliseconds: one drawing in eight goes (chosen by its size, so
-    // that a run repeats), which leaves the walkers above most of the fuzzer's time.
+    // A decoder's round trip costs a few milliseconds: one drawing in eight goes (chosen by its size,
+    // so that a run repeats), which leaves the walkers above most of the fuzzer's time.
     if (input.size() % 8 != 0) return;
-    const win16::DrawingOutcome outcome = win16::DecodeDrawing(input, 32, 32);
+    const win16::DecodeOutcome outcome =
+        win16::DecodeAndWait(win16::JobKind::Drawing, input, 32, 32, win16::decoderStallTime * 2);
     if (outcome.image ? outcome.image->width != 32 || outcome.image->height != 32 ||
                             outcome.image->pixels.size() != 32u * 32u || !outcome.failure.empty()
                       : outcome.failure.empty())

@@ -314,15 +314,17 @@ void RefreshSlotIcon(std::uint8_t slot) {
     const std::string file = slot == 0 ? TApplication::ExeName() : State().LaunchFiles[slot].str();
     win16::SetLastError(win16::ERROR_SUCCESS);
     const win16::HICON handle = win16::ExtractIcon(win16::GetModuleHandle(nullptr), file.c_str(), 0);
-    // A drawing that could not be decoded (a crash, a limit, the time) shows the slot's number, on a
-    // glyph emptied so that the number sits in the middle.
-    if (slot != 0 && handle == win16::HICON{} && win16::GetLastError() == win16::ERROR_BAD_FORMAT) {
+    // An image that is still being decoded, or could not be (a crash, a limit, the time), shows the
+    // slot's number, on a glyph emptied so that the number sits in the middle. A slot without an
+    // icon asks again when one arrives.
+    const win16::DWORD why = handle == win16::HICON{} ? win16::GetLastError() : win16::ERROR_SUCCESS;
+    bar.IconAwaited[slot] = handle == win16::HICON{};
+    if (slot != 0 && (why == win16::ERROR_BAD_FORMAT || why == win16::ERROR_IO_PENDING)) {
         button->SetCaption(IntToStr(slot));
         button->Glyph().Assign(0, 0, {});
         return;
     }
     if (static_cast<win16::WORD>(handle) > 1) icon.SetHandle(handle);
-    bar.IconAwaited[slot] = handle == win16::HICON{};
 
     if (slot != 0) button->SetCaption("");
     button->Glyph().SetHeight(icon.Height());

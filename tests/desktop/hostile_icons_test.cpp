@@ -5,6 +5,7 @@
 // no icon in its journal.
 #include "desktop_fixture.h"
 #include "hostile_drawings.h"
+#include "hostile_images.h"
 
 #include <QImage>
 
@@ -67,6 +68,39 @@ TEST_F(HostileIcons, TheBarStartsDrawsItsButtonsAndOpensItsMenu) {
         return bar_->Said().find("no icon from " + fonts.string()) != std::string::npos;
     })) << bar_->Said();
     EXPECT_EQ(bar_->Said().find("no icon from " + self.string()), std::string::npos) << bar_->Said();
+}
+
+// Raster icons that would hold their reader for a minute: a PNG whose image data inflates to 15 GiB
+// and a JPEG of 1.3 million scans named .png. The bar opens its menu while they are decoded apart,
+// and each has its verdict in the journal, once.
+TEST_F(HostileIcons, RasterBombsLeaveTheBarAnsweringAndAreNamedOnce) {
+    const std::filesystem::path png = Root() / "bomb.png";
+    const std::filesystem::path jpeg = Root() / "scans.png";
+    testing_support::WriteBytes(png, hostile_images::InflatingPng(15 * 1024, 1024));
+    testing_support::WriteBytes(jpeg, hostile_images::ManyScanJpeg(1'300'000));
+    std::string settings;
+    int slot = 1;
+    for (const std::filesystem::path& icon : {png, jpeg}) {
+        const std::filesystem::path entry = Root() / (icon.stem().string() + ".desktop");
+        testing_support::WriteBytes(
+            entry, "[Desktop Entry]\nType=Application\nExec=true\nIcon=" + icon.string() + "\n");
+        settings += "[RUN" + std::to_string(slot++) + "]\nTitle=bomb\nFile=" + entry.string() + "\n";
+    }
+    testing_support::WriteBytes(bar_->SettingsFile(), settings);
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+
+    const WindowGeometry menu = OpenMenu();
+    ASSERT_FALSE(menu.window.empty());
+    session_->Keys({"Escape"});
+    const std::string outOfTime = ": the image took its decoder more than a second of processor time";
+    EXPECT_TRUE(testing_support::WaitFor([&] {
+        const std::string said = bar_->Said();
+        return said.find("no icon from " + png.string() + outOfTime) != std::string::npos &&
+               said.find("no icon from " + jpeg.string() + outOfTime) != std::string::npos;
+    })) << bar_->Said();
+    const std::string said = bar_->Said();
+    EXPECT_EQ(said.find("no icon from " + png.string(), said.find(png.string()) + 1), std::string::npos)
+        << said;
 }
 
 } // namespace

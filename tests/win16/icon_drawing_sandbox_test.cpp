@@ -1,16 +1,15 @@
-// Drawings made to hurt their reader, through the decoder child: each comes back as its own drawing
-// (the green quarter) with nothing of what it names outside itself, or as no icon with a reason,
-// never as a hang of the caller; and a decoder that ends badly is no icon and one line naming the file.
+// Drawings made to hurt their reader, through the image decoder: each comes back as its own drawing
+// (the green quarter) with nothing of what it names outside itself, or as no icon with a reason;
+// and a decoder that ends badly is no icon and one line naming the file.
 #include "hostile_drawings.h"
 #include "icon_environment.h"
-#include "shell/drawing_decoder.h"
 #include "shell/drawing_references.h"
 #include "shell/icons.h"
+#include "shell/image_decoder.h"
 #include "win16.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +18,6 @@
 namespace {
 
 using hostile_drawings::Naming;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t green = 0xFF00FF00;
 constexpr std::uint32_t transparent = 0;
@@ -28,21 +26,17 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// A wait for the decoder that stays this far from its time shows that nothing hung.
-constexpr auto beyondTheLimit = win16::drawingDecodeTime + std::chrono::milliseconds(1500);
-
 struct Decoded {
-    win16::DrawingOutcome outcome;
-    Clock::duration took;
+    win16::DecodeOutcome outcome;
     std::uint32_t at(int x, int y) const {
         return outcome.image->pixels[static_cast<std::size_t>(y) * outcome.image->width + x];
     }
 };
 
+// Waited for past the decoder's own limits, so that every case has its verdict: the processor time
+// runs out long before the wait does.
 Decoded decode(const std::string& svg) {
-    const auto start = Clock::now();
-    win16::DrawingOutcome outcome = win16::DecodeDrawing(bytesOf(svg), 32, 32);
-    return {std::move(outcome), Clock::now() - start};
+    return {win16::DecodeAndWait(win16::JobKind::Drawing, bytesOf(svg), 32, 32, win16::decoderStallTime * 2)};
 }
 
 class DrawingSandbox : public icon_test::IconDesktopTest {};
@@ -80,9 +74,6 @@ TEST_F(DrawingSandbox, ADrawingNamingWhatLiesOutsideShowsItselfOnly) {
         SCOPED_TRACE(c.what);
         Write("self.svg", c.svg);
         const Decoded d = decode(c.svg);
-        EXPECT_LT(d.took, beyondTheLimit);
-        // A decoder starved by a busy machine says nothing of the drawing; the time still held.
-        if (!d.outcome.image && d.outcome.busy) continue;
         ASSERT_TRUE(d.outcome.image) << d.outcome.failure;
         EXPECT_EQ(d.at(4, 4), green);
         EXPECT_EQ(d.at(24, 24), transparent);
@@ -91,7 +82,7 @@ TEST_F(DrawingSandbox, ADrawingNamingWhatLiesOutsideShowsItselfOnly) {
 
 TEST_F(DrawingSandbox, DrawingsCostlyToReadEndWithinTheLimitsWithOrWithoutAnImage) {
     // Whether it comes back drawn, or as no icon and the reason; or either, as the machine's speed
-    // and fonts have it.
+    // and fonts have it: then drawn, or out of its processor time.
     enum class Drawn { Yes, No, Either };
     struct Case {
         const char* what;
@@ -111,12 +102,13 @@ TEST_F(DrawingSandbox, DrawingsCostlyToReadEndWithinTheLimitsWithOrWithoutAnImag
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Decoded d = decode(c.svg);
-        EXPECT_LT(d.took, beyondTheLimit);
-        if (c.drawn == Drawn::Yes && !d.outcome.image && d.outcome.busy) continue; // starved, as above
         if (c.drawn == Drawn::No || !d.outcome.image) {
             EXPECT_NE(c.drawn, Drawn::Yes) << d.outcome.failure;
             EXPECT_FALSE(d.outcome.image);
             EXPECT_NE(d.outcome.failure, "");
+            if (c.drawn == Drawn::Either) {
+                EXPECT_NE(d.outcome.failure.find("processor time"), std::string::npos);
+            }
         } else {
             EXPECT_EQ(d.at(4, 4), green);
         }

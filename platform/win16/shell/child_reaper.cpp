@@ -3,8 +3,11 @@
 
 #include "kernel/unique_fd.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <mutex>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
@@ -27,9 +30,15 @@ struct Child {
     siginfo_t how{};
 };
 
+struct Watched {
+    int fd;
+    std::shared_ptr<std::function<void()>> readable;
+};
+
 struct Reaper {
     std::mutex lock;
     std::vector<Child> children;
+    std::vector<Watched> watched;
     std::function<void(int, bool)> hook;
 };
 
@@ -65,6 +74,8 @@ void SetChildWatchHook(std::function<void(int fd, bool watch)> hook) {
         for (const Child& child : r.children)
             for (const UniqueFd* fd : {&child.descriptor, &child.timer})
                 if (*fd) open.push_back(fd->Get());
+        for (const Watched& w : r.watched)
+            open.push_back(w.fd);
     }
     if (!hook) return;
     for (const int fd : open)
@@ -99,6 +110,29 @@ void AdoptChild(pid_t pid, ChildCare care) {
     }
     if (hook && fd >= 0) hook(fd, true);
     if (hook && timer >= 0) hook(timer, true);
+}
+
+void WatchDescriptor(int fd, std::function<void()> readable) {
+    Reaper& r = reaper();
+    std::function<void(int, bool)> hook;
+    {
+        const std::lock_guard held(r.lock);
+        r.watched.push_back({fd, std::make_shared<std::function<void()>>(std::move(readable))});
+        hook = r.hook;
+    }
+    if (hook) hook(fd, true);
+}
+
+void UnwatchDescriptor(int fd) {
+    Reaper& r = reaper();
+    std::function<void(int, bool)> hook;
+    bool found = false;
+    {
+        const std::lock_guard held(r.lock);
+        found = std::erase_if(r.watched, [fd](const Watched& w) { return w.fd == fd; }) > 0;
+        hook = r.hook;
+    }
+    if (hook && found) hook(fd, false);
 }
 
 bool ChildrenWatched() {
@@ -140,6 +174,23 @@ void ReapEndedChildren() {
     }
     for (const Child& child : ended)
         if (child.care.ended) child.care.ended(child.how);
+    // The other descriptors last: a child's end is known before its hung-up socket is looked at.
+    std::vector<Watched> watched;
+    {
+        const std::lock_guard held(r.lock);
+        watched = r.watched;
+    }
+    for (const Watched& w : watched) {
+        {
+            // One an earlier call stopped watching may be closed, its number someone else's.
+            const std::lock_guard held(r.lock);
+            if (std::none_of(r.watched.begin(), r.watched.end(),
+                             [&w](const Watched& now) { return now.readable == w.readable; }))
+                continue;
+        }
+        pollfd ready{w.fd, POLLIN, 0};
+        if (poll(&ready, 1, 0) == 1 && (ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0) (*w.readable)();
+    }
 }
 
 int WaitForChild(idtype_t idType, id_t id, siginfo_t& info, int options) {

@@ -34,6 +34,12 @@ struct ChildCare {
 };
 void AdoptChild(pid_t pid, ChildCare care);
 
+// Another descriptor for the loop to watch beside the children's (the answers of a child that
+// lives on, as the image decoder does): `readable` is called from ReapEndedChildren whenever it
+// polls readable (or hung up), until UnwatchDescriptor, which comes before the descriptor closes.
+void WatchDescriptor(int fd, std::function<void()> readable);
+void UnwatchDescriptor(int fd);
+
 // Whether an event loop watches the children (a hook is set): then what a child hands back can be
 // waited for there rather than by the caller.
 bool ChildrenWatched();

@@ -1,7 +1,7 @@
 // SHELL: ExtractIcon, which tells the kind of a file by its contents and takes its icon out.
 #include "kernel/codepage.h"
+#include "shell/decoded_icons.h"
 #include "shell/desktop_entry.h"
-#include "shell/drawing_icons.h"
 #include "shell/elf_icons.h"
 #include "shell/file_bytes.h"
 #include "shell/gzip_inflate.h"
@@ -39,16 +39,24 @@ IconSize systemIconSize() {
     return {width > 0 ? width : defaultIconSide, height > 0 ? height : defaultIconSide};
 }
 
-// The best image of a group that decodes; a damaged image gives way to the next best.
-std::optional<IconImage> decodeGroup(IconGroup group, IconSize size) {
+// The best image of a group that decodes, fitted to `size`; a damaged image gives way to the next
+// best. A PNG image goes to the decoder, keyed by its place in the file; a DIB is ours to read.
+DecodedIcon decodeGroup(IconGroup group, IconSize size, const ImageOrigin& file, const std::uint8_t* base) {
+    bool failed = false;
     while (const std::optional<std::size_t> chosen = ChooseIconImage(group, size.width, size.height)) {
         const ByteSpan data = group[*chosen].data;
-        std::optional<IconImage> image =
-            IsPngData(data) ? DecodeRasterImage(data, maxIconSide) : DecodeDib(data);
-        if (image) return image;
+        if (IsPngData(data)) {
+            const ImageOrigin origin{file.name, file.identity,
+                                     static_cast<std::uint64_t>(data.data() - base)};
+            DecodedIcon decoded = DecodedImage(JobKind::Raster, origin, data, size.width, size.height);
+            if (decoded.state != IconDecoding::Failed) return decoded;
+            failed = true;
+        } else if (std::optional<IconImage> image = DecodeDib(data)) {
+            return {IconDecoding::Decoded, std::move(image)};
+        }
         group.erase(group.begin() + static_cast<std::ptrdiff_t>(*chosen));
     }
-    return std::nullopt;
+    return {failed ? IconDecoding::Failed : IconDecoding::None, std::nullopt};
 }
 
 // Compressed data can only be an SVGZ among the images that icons come in.
@@ -61,44 +69,63 @@ bool looksLikeSvg(const std::string& path, ByteSpan bytes) {
 }
 
 // An image file that an icon theme or a desktop entry names: .ico, SVG, or a raster image.
-std::optional<IconImage> loadImageFile(const std::string& path, IconSize size) {
+DecodedIcon loadImageFile(const std::string& path, IconSize size) {
     // A drawing by its name that is larger than any drawing is taken is not read first.
     struct stat info {};
     if ((path.ends_with(".svg") || path.ends_with(".svgz")) && stat(path.c_str(), &info) == 0 &&
         static_cast<std::uintmax_t>(info.st_size) > maxSvgSize)
-        return std::nullopt;
+        return {};
+    // A version of the file that has its verdict is not read again.
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (const std::optional<DecodedIcon> kept =
+                KeptImage({path, info}, static_cast<std::uint64_t>(info.st_size), size.width, size.height))
+            return *kept;
     const std::optional<FileBytes> file = FileBytes::read(path, maxImageFileSize + 1);
-    if (!file || file->bytes().empty() || file->bytes().size() > maxImageFileSize) return std::nullopt;
+    if (!file || file->bytes().empty() || file->bytes().size() > maxImageFileSize) return {};
     const ByteSpan bytes = file->bytes();
-    if (LooksLikeIcoFile(bytes)) return decodeGroup(ParseIcoFile(bytes).value_or(IconGroup{}), size);
-    // Decoded apart, and perhaps not yet: its decoder was not made for hostile files.
-    if (looksLikeSvg(path, bytes)) return DrawingIcon(path, file->identity(), bytes, size.width, size.height);
-    return DecodeRasterImage(bytes, maxIconSide);
+    const ImageOrigin origin{path, file->identity()};
+    if (LooksLikeIcoFile(bytes))
+        return decodeGroup(ParseIcoFile(bytes).value_or(IconGroup{}), size, origin, bytes.data());
+    // Decoded apart, and perhaps not yet: their decoders were not made for hostile files.
+    const JobKind kind = looksLikeSvg(path, bytes) ? JobKind::Drawing : JobKind::Raster;
+    return DecodedImage(kind, origin, bytes, size.width, size.height);
 }
 
 // What a file offers: how many icons, and the image of the one asked for when there is one.
 struct FileIcons {
     std::size_t count = 0;
-    std::optional<IconImage> image;
+    DecodedIcon image;
 };
 
 // Icons that a desktop entry's Icon value names: one icon or none.
 FileIcons namedIcon(const std::string& icon, bool countOnly, std::size_t index, IconSize size) {
     const std::optional<std::string> path = FindIconFile(icon, size.width);
     if (!path) return {};
-    if (countOnly || index != 0) return {1, std::nullopt};
+    if (countOnly || index != 0) return {1, {}};
     return {1, loadImageFile(*path, size)};
 }
 
-FileIcons fromGroup(IconGroup group, bool countOnly, std::size_t index, IconSize size) {
-    if (group.empty()) return {};
-    if (countOnly || index != 0) return {1, std::nullopt};
-    return {1, decodeGroup(std::move(group), size)};
+// What a group's PNG images are keyed by: the file that was read, and where in it each lies.
+struct Container {
+    ImageOrigin origin;
+    const std::uint8_t* base;
+};
+
+Container containerOf(const std::string& path, const FileBytes& file) {
+    return {{path, file.identity()}, file.bytes().data()};
 }
 
-FileIcons fromResources(const IconResources& resources, bool countOnly, std::size_t index, IconSize size) {
-    FileIcons icons{resources.groups.size(), std::nullopt};
-    if (!countOnly && index < icons.count) icons.image = decodeGroup(resources.group(index), size);
+FileIcons fromGroup(IconGroup group, bool countOnly, std::size_t index, IconSize size, const Container& in) {
+    if (group.empty()) return {};
+    if (countOnly || index != 0) return {1, {}};
+    return {1, decodeGroup(std::move(group), size, in.origin, in.base)};
+}
+
+FileIcons fromResources(const IconResources& resources, bool countOnly, std::size_t index, IconSize size,
+                        const Container& in) {
+    FileIcons icons{resources.groups.size(), {}};
+    if (!countOnly && index < icons.count)
+        icons.image = decodeGroup(resources.group(index), size, in.origin, in.base);
     return icons;
 }
 
@@ -108,7 +135,8 @@ FileIcons fromElf(const std::string& path, FileBytes& file, bool countOnly, std:
     const auto needs = [&file](std::uint64_t offset, std::uint64_t size) { file.Fill(offset, size); };
     if (const std::optional<ByteSpan> section = FindElfSection(file.bytes(), elfIconSection, needs)) {
         const std::optional<IconGroup> group = ParseIcoFile(*section);
-        if (group && !group->empty()) return fromGroup(*group, countOnly, index, size);
+        if (group && !group->empty())
+            return fromGroup(*group, countOnly, index, size, containerOf(path, file));
     }
     if (const std::optional<std::string> icon = FindLauncherIcon(path))
         return namedIcon(*icon, countOnly, index, size);
@@ -121,12 +149,13 @@ std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::s
     if (!file) return std::nullopt;
     const ByteSpan bytes = file->bytes();
     const IconSize size = systemIconSize();
-    if (LooksLikeIcoFile(bytes)) return fromGroup(*ParseIcoFile(bytes), countOnly, index, size);
+    const Container in = containerOf(path, *file);
+    if (LooksLikeIcoFile(bytes)) return fromGroup(*ParseIcoFile(bytes), countOnly, index, size, in);
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
         if (const std::optional<IconResources> pe = ReadPeIcons(bytes))
-            return fromResources(*pe, countOnly, index, size);
+            return fromResources(*pe, countOnly, index, size, in);
         if (const std::optional<IconResources> ne = ReadNeIcons(bytes))
-            return fromResources(*ne, countOnly, index, size);
+            return fromResources(*ne, countOnly, index, size, in);
         return FileIcons{}; // a DOS program: a program, without icons
     }
     if (LooksLikeElfFile(bytes)) return fromElf(path, *file, countOnly, index, size);
@@ -163,9 +192,20 @@ HICON ExtractIcon(HINSTANCE /*instance*/, LPCSTR file, UINT index) {
     const std::optional<FileIcons> icons = path ? iconsOf(*path, countOnly, index) : std::nullopt;
     if (countOnly) return HICON{static_cast<WORD>(icons ? std::min<std::size_t>(icons->count, 0xFFFF) : 0)};
     if (!icons) return notAnIconFile;
-    if (!icons->image) return HICON{};
+    switch (icons->image.state) {
+    case IconDecoding::None:
+        return HICON{};
+    case IconDecoding::Pending:
+        SetLastError(ERROR_IO_PENDING);
+        return HICON{};
+    case IconDecoding::Failed:
+        SetLastError(ERROR_BAD_FORMAT);
+        return HICON{};
+    case IconDecoding::Decoded:
+        break;
+    }
     const IconSize size = systemIconSize();
-    return CreateIconFromImage(FitIconImage(*icons->image, size.width, size.height));
+    return CreateIconFromImage(FitIconImage(*icons->image.image, size.width, size.height));
 }
 
 } // namespace win16

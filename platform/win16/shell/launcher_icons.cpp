@@ -3,8 +3,8 @@
 
 #include "shell/application_scan.h"
 #include "shell/child_reaper.h"
+#include "shell/decoded_icons.h"
 #include "shell/desktop_entry.h"
-#include "shell/drawing_icons.h"
 
 #include <algorithm>
 #include <cstdlib>
