@@ -11,6 +11,7 @@
 #include "shell/image_decode.h"
 #include "shell/launcher_icons.h"
 #include "shell/ne_icons.h"
+#include "shell/own_icon.h"
 #include "shell/pe_icons.h"
 #include "shell/program_lookup.h"
 
@@ -39,10 +40,12 @@ IconSize systemIconSize() {
     return {width > 0 ? width : defaultIconSide, height > 0 ? height : defaultIconSide};
 }
 
-// The best image of a group that decodes; a damaged image gives way to the next best.
-std::optional<IconImage> decodeGroup(IconGroup group, IconSize size) {
+// The best image of a group that decodes; a damaged image gives way to the next best. Only the
+// images tried are read (`needs`).
+std::optional<IconImage> decodeGroup(IconGroup group, IconSize size, const NeedBytes& needs = {}) {
     while (const std::optional<std::size_t> chosen = ChooseIconImage(group, size.width, size.height)) {
         const ByteSpan data = group[*chosen].data;
+        if (needs) needs(data);
         std::optional<IconImage> image =
             IsPngData(data) ? DecodeRasterImage(data, maxIconSide) : DecodeDib(data);
         if (image) return image;
@@ -90,23 +93,25 @@ FileIcons namedIcon(const std::string& icon, bool countOnly, std::size_t index, 
     return {1, loadImageFile(*path, size)};
 }
 
-FileIcons fromGroup(IconGroup group, bool countOnly, std::size_t index, IconSize size) {
+FileIcons fromGroup(IconGroup group, bool countOnly, std::size_t index, IconSize size,
+                    const NeedBytes& needs = {}) {
     if (group.empty()) return {};
     if (countOnly || index != 0) return {1, std::nullopt};
-    return {1, decodeGroup(std::move(group), size)};
+    return {1, decodeGroup(std::move(group), size, needs)};
 }
 
-FileIcons fromResources(const IconResources& resources, bool countOnly, std::size_t index, IconSize size) {
+FileIcons fromResources(const IconResources& resources, bool countOnly, std::size_t index, IconSize size,
+                        const NeedBytes& needs) {
     FileIcons icons{resources.groups.size(), std::nullopt};
-    if (!countOnly && index < icons.count) icons.image = decodeGroup(resources.group(index), size);
+    if (!countOnly && index < icons.count)
+        icons.image = decodeGroup(resources.group(index, needs), size, needs);
     return icons;
 }
 
 FileIcons fromElf(const std::string& path, FileBytes& file, bool countOnly, std::size_t index,
                   IconSize size) {
-    // A large program was read at its ends: what the section walk needs is read as it learns where.
-    const auto needs = [&file](std::uint64_t offset, std::uint64_t size) { file.Fill(offset, size); };
-    if (const std::optional<ByteSpan> section = FindElfSection(file.bytes(), elfIconSection, needs)) {
+    // What the section walk needs is read as it learns where: the program's code is never read.
+    if (const std::optional<ByteSpan> section = FindElfSection(file.bytes(), elfIconSection, file.needs())) {
         const std::optional<IconGroup> group = ParseIcoFile(*section);
         if (group && !group->empty()) return fromGroup(*group, countOnly, index, size);
     }
@@ -117,16 +122,22 @@ FileIcons fromElf(const std::string& path, FileBytes& file, bool countOnly, std:
 
 // The icons of the file at `path` (UTF-8); nothing when it is not a kind of file that has icons.
 std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::size_t index) {
-    std::optional<FileBytes> file = FileBytes::read(path);
+    const IconSize size = systemIconSize();
+    // The running program's own icon is in its memory already: its file is not opened for it.
+    if (const std::optional<ByteSpan> own = OwnIconOf(path)) {
+        const std::optional<IconGroup> group = ParseIcoFile(*own);
+        if (group && !group->empty()) return fromGroup(*group, countOnly, index, size);
+    }
+    std::optional<FileBytes> file = FileBytes::open(path);
     if (!file) return std::nullopt;
     const ByteSpan bytes = file->bytes();
-    const IconSize size = systemIconSize();
-    if (LooksLikeIcoFile(bytes)) return fromGroup(*ParseIcoFile(bytes), countOnly, index, size);
+    const NeedBytes needs = file->needs();
+    if (LooksLikeIcoFile(bytes)) return fromGroup(*ParseIcoFile(bytes, needs), countOnly, index, size, needs);
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
-        if (const std::optional<IconResources> pe = ReadPeIcons(bytes))
-            return fromResources(*pe, countOnly, index, size);
-        if (const std::optional<IconResources> ne = ReadNeIcons(bytes))
-            return fromResources(*ne, countOnly, index, size);
+        if (const std::optional<IconResources> pe = ReadPeIcons(bytes, needs))
+            return fromResources(*pe, countOnly, index, size, needs);
+        if (const std::optional<IconResources> ne = ReadNeIcons(bytes, needs))
+            return fromResources(*ne, countOnly, index, size, needs);
         return FileIcons{}; // a DOS program: a program, without icons
     }
     if (LooksLikeElfFile(bytes)) return fromElf(path, *file, countOnly, index, size);
