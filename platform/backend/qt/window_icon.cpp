@@ -11,6 +11,28 @@
 
 namespace vcl::qt {
 
+namespace {
+
+// The sizes that desktops ask a window for: a caption (16), a taskbar (32, 48), a switcher and a
+// screen of two device pixels per pixel (64, 128). Made once from the program's icon as its
+// hicolor files are: whole and one-and-a-half multiples by the pixel, keeping the drawing sharp,
+// and 16 averaged down.
+constexpr int windowIconSides[] = {16, 32, 48, 64, 128};
+
+QIcon iconInEverySize(const QImage& icon) {
+    QIcon sizes;
+    for (const int side : windowIconSides) {
+        const Qt::TransformationMode mode =
+            side < icon.width() ? Qt::SmoothTransformation : Qt::FastTransformation;
+        sizes.addPixmap(QPixmap::fromImage(side == icon.width() && side == icon.height()
+                                               ? icon
+                                               : icon.scaled(side, side, Qt::IgnoreAspectRatio, mode)));
+    }
+    return sizes;
+}
+
+} // namespace
+
 void UseProgramIconForWindows() {
     if (!QGuiApplication::windowIcon().isNull()) return;
     const win16::HICON icon =
@@ -19,7 +41,7 @@ void UseProgramIconForWindows() {
         // ARGB values, rows top-down: Qt's own 32-bit layout. Copied before the handle goes.
         const QImage pixels(reinterpret_cast<const uchar*>(image->pixels.data()), image->width, image->height,
                             image->width * 4, QImage::Format_ARGB32);
-        QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(pixels.copy())));
+        QGuiApplication::setWindowIcon(iconInEverySize(pixels.copy()));
     }
     win16::DestroyIcon(icon);
 }
