@@ -201,11 +201,14 @@ z=median_zarvowin_ b=median_bare_ bb=median_bare_button_ b5=median_bare_buttons_
 zd=${z}private_dirty_kb bd=${b}private_dirty_kb zs=${z}start_ms bs=${b}start_ms zw=${z}wakeups
 zc=${z}click_ms bc=${bb}click_ms
 bbd=${bb}private_dirty_kb b5s=${b5}start_ms
-verdict "${!zd} - ${!bd} <= 154" "private dirty at rest within 0.15 MB of the bare Qt window: ${!zd} kB vs ${!bd} kB"
 # A window that draws text pays for fontconfig, a font and its glyphs: the bare window of five
-# labelled buttons, as the bar is, is the floor for its start.
-verdict "${!zs} <= 1.05 * ${!b5s}" \
-    "start (to the first paint) within 1.05 x the bare Qt window of five labelled buttons: ${!zs} ms vs ${!b5s} ms" \
+# labelled buttons, as the bar is, is the floor for its start and its memory.
+b5d=${b5}private_dirty_kb
+verdict "${!zd} - ${!b5d} <= 64" \
+    "private dirty at rest within 64 kB of the bare Qt window of five labelled buttons: ${!zd} kB vs ${!b5d} kB" \
+    "(the empty bare window: ${!bd} kB)"
+verdict "${!zs} <= 0.95 * ${!b5s}" \
+    "start (to the first paint) at most 0.95 x the bare Qt window of five labelled buttons: ${!zs} ms vs ${!b5s} ms" \
     "($(awk "BEGIN { printf \"%.3f\", ${!zs} / ${!b5s} }") x; the empty bare window: ${!bs} ms)"
 echo "  beside the bare Qt window with a labelled button: private dirty ${!zd} kB vs ${!bbd} kB"
 dr=median_drawings_start_ms
@@ -213,7 +216,7 @@ verdict "${!dr} <= 1.05 * ${!zs}" \
     "start with four launchers whose icons are drawings within 1.05 x the bar's: ${!dr} ms vs ${!zs} ms"
 verdict "${!zw} == 0" "no wake-ups at rest: ${!zw} in 5 s"
 verdict "${!zc} <= 5" "click to child at most 5 ms: ${!zc} ms"
-verdict "${!zc} - ${!bc} <= 1.5" "click to child within 1.5 ms of the bare Qt button: ${!zc} ms vs ${!bc} ms"
+verdict "${!zc} <= ${!bc}" "click to child not above the bare Qt button's: ${!zc} ms vs ${!bc} ms"
 if [ "$drops" -gt 0 ]; then
     verdict "$end_dirty - $rest_dirty <= 1024" "after use, private dirty within 1 MB of at rest: $end_dirty kB vs $rest_dirty kB"
     verdict "${last_sample:-0} - ${first_sample:-$last_sample} <= 128" \

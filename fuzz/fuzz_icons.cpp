@@ -1,10 +1,11 @@
 // Arbitrary bytes through the icon container walkers (.ico, PE, NE, ELF sections) and the DIB decoder:
 // nothing may be read outside the input, every span handed out must lie inside it, and every decoded
-// image must be whole. PNG payloads are left to the image library and skipped here. The same bytes go
-// through the key-file reader (desktop entries, index.theme and its size rules), the Exec line and the
-// bounded gzip inflation of compressed drawings. What looks like a drawing goes through the filter of
-// references out of it, which must keep its own output whole, and through the decoder child, which must come
-// back with an image of the size asked for or a reason, whatever the drawing does to it.
+// image must be whole; every piece that a walker says it reads lies inside it. PNG payloads are left to the
+// image library and skipped here. The same bytes go through the key-file reader (desktop entries, index.theme
+// and its size rules), the Exec line and the bounded gzip inflation of compressed drawings. What looks like a
+// drawing goes through the filter of references out of it, which must keep its own output whole, and through
+// the decoder child, which must come back with an image of the size asked for or a reason, whatever the
+// drawing does to it.
 #include "shell/desktop_entry.h"
 #include "shell/drawing_references.h"
 #include "shell/elf_icons.h"
@@ -59,6 +60,13 @@ void decodeGroup(const win16::IconGroup& group) {
     }
 }
 
+// What the walkers say they are about to read must lie inside the input, as a file read in part
+// reads just that.
+const win16::NeedBytes needs = [](win16::ByteSpan part) {
+    if (part.empty()) std::abort();
+    requireInside(part);
+};
+
 void walkResources(const std::optional<win16::IconResources>& resources) {
     if (!resources) return;
     for (const win16::ByteSpan group : resources->groups)
@@ -66,7 +74,7 @@ void walkResources(const std::optional<win16::IconResources>& resources) {
     for (const auto& [id, image] : resources->images)
         requireInside(image);
     for (std::size_t i = 0; i < resources->groups.size() && i < maxGroupsDecoded; ++i)
-        decodeGroup(resources->group(i));
+        decodeGroup(resources->group(i, needs));
     if (!resources->group(resources->groups.size()).empty()) std::abort(); // past the last group
 }
 
@@ -114,10 +122,11 @@ void drawing(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     input = win16::ByteSpan(data, size);
-    if (const std::optional<win16::IconGroup> group = win16::ParseIcoFile(input)) decodeGroup(*group);
-    walkResources(win16::ReadPeIcons(input));
-    walkResources(win16::ReadNeIcons(input));
-    if (const std::optional<win16::ByteSpan> section = win16::FindElfSection(input, win16::elfIconSection)) {
+    if (const std::optional<win16::IconGroup> group = win16::ParseIcoFile(input, needs)) decodeGroup(*group);
+    walkResources(win16::ReadPeIcons(input, needs));
+    walkResources(win16::ReadNeIcons(input, needs));
+    if (const std::optional<win16::ByteSpan> section =
+            win16::FindElfSection(input, win16::elfIconSection, needs)) {
         requireInside(*section);
         if (const std::optional<win16::IconGroup> group = win16::ParseIcoFile(*section)) decodeGroup(*group);
     }

@@ -42,7 +42,8 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner) {
 
     ProgramIcon = Make<TImage>(this, Panel1, "ProgramIcon", {83, 15, 46, 46});
     ProgramIcon->SetStretch(true);
-    paintProgramIcon(ProgramIcon->Picture());
+    // Its picture is made when the dialog is first shown: nothing of it is on the start's way.
+    OnShow = Bind(this, &TAboutBox::FormShow);
 
     ProductName = Make<TLabel>(this, Panel1, "ProductName", {8, 78, 201, 20});
     ProductName->SetAutoSize(false);
@@ -67,6 +68,10 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner) {
     Label1->SetVisible(false);
 
     SetActiveControl(OKButton);
+}
+
+void TAboutBox::FormShow(TObject* /*Sender*/) {
+    if (ProgramIcon->Picture().Width() == 0) paintProgramIcon(ProgramIcon->Picture());
 }
 
 void TAboutBox::OKButtonClick(TObject* /*Sender*/) {

@@ -19,5 +19,6 @@ public:
     vcl::TLabel* Label1;
     vcl::TLabel* Label2;
 
+    void FormShow(vcl::TObject* Sender);
     void OKButtonClick(vcl::TObject* Sender);
 };

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -121,16 +122,46 @@ std::vector<std::uint32_t> IconProperty(const XSession& session, const std::stri
 
 using WindowIcons = DesktopTest;
 
-TEST_F(WindowIcons, TheBarAndEveryDialogShowTheProgramsOwnIcon) {
+// The images of a _NET_WM_ICON value (width, height, pixels, then the next), by their side, each
+// transparent pixel without a colour; a width without a square image of its pixels ends it.
+std::map<std::uint32_t, std::vector<std::uint32_t>> IconImages(const std::vector<std::uint32_t>& property) {
+    std::map<std::uint32_t, std::vector<std::uint32_t>> images;
+    for (std::size_t at = 0; at + 2 <= property.size();) {
+        const std::uint32_t width = property[at];
+        const std::size_t count = std::size_t{width} * property[at + 1];
+        if (width != property[at + 1] || at + 2 + count > property.size()) break;
+        std::vector<std::uint32_t>& pixels = images[width];
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t pixel = property[at + 2 + i];
+            pixels.push_back(pixel >> 24 == 0 ? 0 : pixel);
+        }
+        at += 2 + count;
+    }
+    return images;
+}
+
+TEST_F(WindowIcons, TheBarAndEveryDialogShowTheProgramsOwnIconInTheSizesDesktopsAskFor) {
     ASSERT_NO_FATAL_FAILURE(StartBar());
     // The icon that the program carries, as every program's icon is read.
     const win16::HICON handle = win16::ExtractIcon(win16::HINSTANCE{}, bar_->Program().c_str(), 0);
     const win16::IconImage* carried = win16::GetIconImage(handle);
     ASSERT_NE(carried, nullptr);
-    std::vector<std::uint32_t> expected{static_cast<std::uint32_t>(carried->width),
-                                        static_cast<std::uint32_t>(carried->height)};
-    for (const std::uint32_t pixel : carried->pixels)
-        expected.push_back(pixel >> 24 == 0 ? 0 : pixel); // a transparent pixel has no colour
+    ASSERT_EQ(carried->width, 32);
+    ASSERT_EQ(carried->height, 32);
+    // The larger sizes are the icon's own pixels made larger, as its hicolor files are.
+    const auto scaledUp = [&](int side) {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const std::uint32_t pixel =
+                    carried->pixels[static_cast<std::size_t>(y * 32 / side * 32 + x * 32 / side)];
+                pixels.push_back(pixel >> 24 == 0 ? 0 : pixel);
+            }
+        return pixels;
+    };
+    std::map<std::uint32_t, std::vector<std::uint32_t>> expected;
+    for (const int side : {32, 48, 64, 128})
+        expected[static_cast<std::uint32_t>(side)] = scaledUp(side);
     win16::DestroyIcon(handle);
 
     std::vector<std::string> windows{barWindow_};
@@ -143,10 +174,17 @@ TEST_F(WindowIcons, TheBarAndEveryDialogShowTheProgramsOwnIcon) {
     ASSERT_FALSE(HasFailure());
     for (const std::string& window : windows) {
         SCOPED_TRACE(window);
-        std::vector<std::uint32_t> shown = IconProperty(*session_, window);
-        for (std::size_t i = 2; i < shown.size(); ++i)
-            if (shown[i] >> 24 == 0) shown[i] = 0;
-        EXPECT_EQ(shown, expected) << session_->Property(window, "_NET_WM_ICON");
+        const auto images = IconImages(IconProperty(*session_, window));
+        std::vector<std::uint32_t> sides;
+        for (const auto& [side, pixels] : images)
+            sides.push_back(side);
+        EXPECT_EQ(sides, (std::vector<std::uint32_t>{16, 32, 48, 64, 128}));
+        if (images.size() != 5) continue;
+        for (const auto& [side, pixels] : expected)
+            EXPECT_EQ(images.at(side), pixels) << side << ": " << session_->Property(window, "_NET_WM_ICON");
+        // Averaged down: the middle of the blue tile stays blue, the corner outside it stays clear.
+        EXPECT_EQ(images.at(16)[0], 0u);
+        EXPECT_EQ(images.at(16)[2 * 16 + 8] & 0xFFFFFF, 0x0000FFu);
     }
 }
 

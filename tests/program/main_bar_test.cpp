@@ -394,9 +394,10 @@ TEST_F(MainBar, TheSettingsMenuOpensRightAlignedBelowTheBarsCorner) {
 
 TEST_F(MainBar, TheVersionCommandShowsTheOneVersionDialog) {
     Start();
+    TAboutBox& about = *state().AboutBox;
+    EXPECT_EQ(about.ProgramIcon->Picture().Width(), 0); // made when the dialog is first shown
     desktop->ChooseInPopup(bar().K2);
     desktop->Click(*bar().BitBtn1);
-    TAboutBox& about = *state().AboutBox;
     EXPECT_TRUE(about.Visible());
     EXPECT_EQ(desktop->ActiveForm(), &about);
     EXPECT_EQ(about.Left(), (1024 - (251 + 6)) / 2); // centred at its first showing

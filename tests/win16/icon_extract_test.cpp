@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -261,6 +262,46 @@ TEST_F(ExtractIconTest, LauncherEntriesAreMatchedThroughPathAndEnvAndByTheirDesk
 
 TEST_F(ExtractIconTest, ThisTestProgramHasNoIconOfItsOwn) {
     EXPECT_EQ(Extract(std::filesystem::read_symlink("/proc/self/exe").string()), noIcon);
+}
+
+// The bytes this process has read so far (its read and pread calls), as the kernel counts them.
+std::uint64_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+TEST_F(ExtractIconTest, ALargeFileCostsItsHeadersTablesAndChosenImageOnly) {
+    constexpr std::size_t large = std::size_t{29} << 20;
+    // An image that the directory says is 48 x 48 but that fills 29 MB: only its header is read.
+    Bytes hugeImage = icon_test::SolidDib(48, 10);
+    hugeImage.resize(large, 0x55);
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"ELF program, its icon section after 29 MB of code",
+         WriteProgram("bin/large",
+                      icon_test::MakeElf({{".text", Bytes(large, 0x90)}, {".icon", ThreeSizeIco()}}))},
+        {"PE program, its resources after 29 MB",
+         WriteData("large.exe", icon_test::MakePe(TwoIcons(), {.sectionOffset = large}))},
+        {"ico with a 29 MB image not chosen",
+         WriteData("large.ico", icon_test::MakeIco({{48, 48, 16, 4, hugeImage},
+                                                    {32, 32, 16, 4, icon_test::SolidDib(32, 9)}}))},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = BytesReadSoFar();
+        const HICON icon = Extract(c.file);
+        const std::uint64_t read = BytesReadSoFar() - before;
+        EXPECT_EQ(Pixel(icon, 16, 16), red) << c.what;
+        // The header's page, the pages of the tables and of the chosen image: a few pages, where
+        // the file is 29 MB.
+        EXPECT_LE(read, 6u * 4096) << c.what;
+    }
 }
 
 TEST_F(ExtractIconTest, NamesThatTheCodePageCannotConvertAreNotIconFiles) {

@@ -84,18 +84,18 @@ bool LooksLikeElfFile(ByteSpan file) {
            file[EI_MAG2] == ELFMAG2 && file[EI_MAG3] == ELFMAG3;
 }
 
-std::optional<ByteSpan> FindElfSection(ByteSpan bytes, std::string_view name,
-                                       const std::function<void(std::uint64_t, std::uint64_t)>& needs) {
-    const auto need = [&](std::uint64_t offset, std::uint64_t size) {
-        if (needs) needs(offset, size);
+std::optional<ByteSpan> FindElfSection(ByteSpan bytes, std::string_view name, const NeedBytes& needs) {
+    const auto need = [&](ByteSpan part) {
+        if (needs && !part.empty()) needs(part);
     };
+    need(bytes.first(std::min<std::size_t>(bytes.size(), sizeof(Elf64_Ehdr))));
     if (!LooksLikeElfFile(bytes) || bytes.size() < EI_NIDENT) return std::nullopt;
     const std::uint8_t elfClass = bytes[EI_CLASS];
     const std::uint8_t data = bytes[EI_DATA];
     if ((elfClass != ELFCLASS32 && elfClass != ELFCLASS64) || (data != ELFDATA2LSB && data != ELFDATA2MSB))
         return std::nullopt;
     const ElfLayout layout{elfClass == ELFCLASS64};
-    const ByteReader file(bytes, data == ELFDATA2MSB);
+    const ByteReader file(bytes, needs, data == ELFDATA2MSB);
     if (!file.fits(0, layout.fileHeaderSize())) return std::nullopt;
 
     SectionTable table{file, layout, layout.is64 ? file.u64(layout.shoffAt()) : file.u32(layout.shoffAt()),
@@ -103,7 +103,7 @@ std::optional<ByteSpan> FindElfSection(ByteSpan bytes, std::string_view name,
     if (table.offset == 0 || table.entrySize < layout.sectionHeaderSize() ||
         !file.fits(table.offset, table.entrySize))
         return std::nullopt;
-    need(table.offset, std::min(table.count == 0 ? 1 : table.count, maxSections) * table.entrySize);
+    file.need(table.offset, std::min(table.count == 0 ? 1 : table.count, maxSections) * table.entrySize);
     // From SHN_LORESERVE sections on, the count and the string-table index move into section 0.
     if (table.count == 0) table.count = table.word(0, layout.sizeAt());
     std::uint64_t stringsIndex = file.u16(layout.shstrndxAt());
@@ -112,17 +112,14 @@ std::optional<ByteSpan> FindElfSection(ByteSpan bytes, std::string_view name,
     if (table.count > (file.size() - table.offset) / table.entrySize) return std::nullopt;
     if (stringsIndex >= table.count) return std::nullopt;
 
-    const auto offsetOf = [&](ByteSpan part) {
-        return static_cast<std::uint64_t>(part.data() - bytes.data());
-    };
     const std::optional<ByteSpan> strings = table.contents(stringsIndex);
     if (!strings) return std::nullopt;
-    need(offsetOf(*strings), strings->size());
+    need(*strings);
     for (std::uint64_t i = 1; i < table.count; ++i) {
         if (!namedAs(*strings, table.name(i), name)) continue;
         const std::optional<ByteSpan> contents = table.contents(i);
         if (!contents || contents->empty()) continue;
-        need(offsetOf(*contents), contents->size());
+        need(*contents);
         return contents;
     }
     return std::nullopt;

@@ -5,7 +5,6 @@
 #include "shell/ico_format.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -18,9 +17,8 @@ bool LooksLikeElfFile(ByteSpan file);
 
 // The contents of the section called `name` of a 32- or 64-bit ELF file of either byte order;
 // nothing when there is no such section with contents in the file or the bytes are not ELF.
-// `needs`, when given, is told each range of the file (offset, size) before it is read beyond the
-// header: the section table, the table of names, the section found; for bytes read in part.
-std::optional<ByteSpan> FindElfSection(ByteSpan file, std::string_view name,
-                                       const std::function<void(std::uint64_t, std::uint64_t)>& needs = {});
+// `needs` is told each piece before it is read: the header, the section table, the table of names,
+// the section found.
+std::optional<ByteSpan> FindElfSection(ByteSpan file, std::string_view name, const NeedBytes& needs = {});
 
 } // namespace win16

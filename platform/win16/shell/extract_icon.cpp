@@ -11,6 +11,7 @@
 #include "shell/image_decode.h"
 #include "shell/launcher_icons.h"
 #include "shell/ne_icons.h"
+#include "shell/own_icon.h"
 #include "shell/pe_icons.h"
 #include "shell/program_lookup.h"
 
@@ -41,10 +42,13 @@ IconSize systemIconSize() {
 
 // The best image of a group that decodes, fitted to `size`; a damaged image gives way to the next
 // best. A PNG image goes to the decoder, keyed by its place in the file; a DIB is ours to read.
-DecodedIcon decodeGroup(IconGroup group, IconSize size, const ImageOrigin& file, const std::uint8_t* base) {
+// Only the images tried are read (`needs`).
+DecodedIcon decodeGroup(IconGroup group, IconSize size, const ImageOrigin& file, const std::uint8_t* base,
+                        const NeedBytes& needs = {}) {
     bool failed = false;
     while (const std::optional<std::size_t> chosen = ChooseIconImage(group, size.width, size.height)) {
         const ByteSpan data = group[*chosen].data;
+        if (needs) needs(data);
         if (IsPngData(data)) {
             const ImageOrigin origin{file.name, file.identity,
                                      static_cast<std::uint64_t>(data.data() - base)};
@@ -105,35 +109,36 @@ FileIcons namedIcon(const std::string& icon, bool countOnly, std::size_t index, 
     return {1, loadImageFile(*path, size)};
 }
 
-// What a group's PNG images are keyed by: the file that was read, and where in it each lies.
+// What a group's PNG images are keyed by: the file that was read, and where in it each lies; and
+// what reads a piece of it that a walker is about to look at.
 struct Container {
     ImageOrigin origin;
     const std::uint8_t* base;
+    NeedBytes needs;
 };
 
-Container containerOf(const std::string& path, const FileBytes& file) {
-    return {{path, file.identity()}, file.bytes().data()};
+Container containerOf(const std::string& path, FileBytes& file) {
+    return {{path, file.identity()}, file.bytes().data(), file.needs()};
 }
 
 FileIcons fromGroup(IconGroup group, bool countOnly, std::size_t index, IconSize size, const Container& in) {
     if (group.empty()) return {};
     if (countOnly || index != 0) return {1, {}};
-    return {1, decodeGroup(std::move(group), size, in.origin, in.base)};
+    return {1, decodeGroup(std::move(group), size, in.origin, in.base, in.needs)};
 }
 
 FileIcons fromResources(const IconResources& resources, bool countOnly, std::size_t index, IconSize size,
                         const Container& in) {
     FileIcons icons{resources.groups.size(), {}};
     if (!countOnly && index < icons.count)
-        icons.image = decodeGroup(resources.group(index), size, in.origin, in.base);
+        icons.image = decodeGroup(resources.group(index, in.needs), size, in.origin, in.base, in.needs);
     return icons;
 }
 
 FileIcons fromElf(const std::string& path, FileBytes& file, bool countOnly, std::size_t index,
                   IconSize size) {
-    // A large program was read at its ends: what the section walk needs is read as it learns where.
-    const auto needs = [&file](std::uint64_t offset, std::uint64_t size) { file.Fill(offset, size); };
-    if (const std::optional<ByteSpan> section = FindElfSection(file.bytes(), elfIconSection, needs)) {
+    // What the section walk needs is read as it learns where: the program's code is never read.
+    if (const std::optional<ByteSpan> section = FindElfSection(file.bytes(), elfIconSection, file.needs())) {
         const std::optional<IconGroup> group = ParseIcoFile(*section);
         if (group && !group->empty())
             return fromGroup(*group, countOnly, index, size, containerOf(path, file));
@@ -145,16 +150,23 @@ FileIcons fromElf(const std::string& path, FileBytes& file, bool countOnly, std:
 
 // The icons of the file at `path` (UTF-8); nothing when it is not a kind of file that has icons.
 std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::size_t index) {
-    std::optional<FileBytes> file = FileBytes::read(path);
+    const IconSize size = systemIconSize();
+    // The running program's own icon is in its memory already: its file is not opened for it.
+    if (const std::optional<ByteSpan> own = OwnIconOf(path)) {
+        struct stat identity {};
+        const std::optional<IconGroup> group = ParseIcoFile(*own);
+        if (group && !group->empty() && stat(path.c_str(), &identity) == 0)
+            return fromGroup(*group, countOnly, index, size, {{path, identity}, own->data(), {}});
+    }
+    std::optional<FileBytes> file = FileBytes::open(path);
     if (!file) return std::nullopt;
     const ByteSpan bytes = file->bytes();
-    const IconSize size = systemIconSize();
     const Container in = containerOf(path, *file);
-    if (LooksLikeIcoFile(bytes)) return fromGroup(*ParseIcoFile(bytes), countOnly, index, size, in);
+    if (LooksLikeIcoFile(bytes)) return fromGroup(*ParseIcoFile(bytes, in.needs), countOnly, index, size, in);
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
-        if (const std::optional<IconResources> pe = ReadPeIcons(bytes))
+        if (const std::optional<IconResources> pe = ReadPeIcons(bytes, in.needs))
             return fromResources(*pe, countOnly, index, size, in);
-        if (const std::optional<IconResources> ne = ReadNeIcons(bytes))
+        if (const std::optional<IconResources> ne = ReadNeIcons(bytes, in.needs))
             return fromResources(*ne, countOnly, index, size, in);
         return FileIcons{}; // a DOS program: a program, without icons
     }

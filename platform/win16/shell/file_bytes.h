@@ -10,44 +10,56 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace win16 {
 
-// A file up to this size is read whole: nearly every program and icon file. Of a larger one the
-// walkers get its beginning and its end at their places, zeros between (memory that is never
-// touched costs nothing): a Windows program's resources come before an installer's payload, and
-// an ELF program's section table is at its end. What lies between reads as zeros, and the walkers
-// check every offset anyway.
-inline constexpr std::size_t maxReadFileSize = 16 << 20;
-inline constexpr std::size_t readFileEnd = 1 << 20;
+// What a walker may read of one file beyond its header: its tables and the images it chose. A
+// file that asks for more is no icon container but a trap.
+inline constexpr std::size_t walkBudget = 1 << 20;
+
+// What is read of a file at once: its header, where every walker starts.
+inline constexpr std::size_t headerBytes = 4096;
 
 class FileBytes {
 public:
-    // nullopt when `path` cannot be opened or read, or is no regular file (a FIFO is refused at
-    // once instead of waited on). An empty file gives empty bytes. At most `limit` bytes are read
-    // from the start (and readFileEnd from the end, of a file over `limit` bytes).
-    static std::optional<FileBytes> read(const std::string& path, std::size_t limit = maxReadFileSize);
+    // The file at `path` with its first headerBytes read, and the rest read where the walker says
+    // it looks (need()), up to `budget` bytes more in all; the rest reads as zeros. nullopt when
+    // `path` cannot be opened or read, or is no regular file (a FIFO is refused at once instead of
+    // waited on). An empty file gives empty bytes.
+    static std::optional<FileBytes> open(const std::string& path, std::size_t budget = walkBudget);
+    // The file read whole, when it has at most `limit` bytes; a larger one is read as its first
+    // `limit` bytes (bytes() still has the file's size).
+    static std::optional<FileBytes> read(const std::string& path, std::size_t limit);
 
     FileBytes() = default;
-    FileBytes(FileBytes&& other) noexcept;
-    FileBytes& operator=(FileBytes&& other) noexcept;
+    FileBytes(FileBytes&&) noexcept;
+    FileBytes& operator=(FileBytes&&) noexcept;
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
     ~FileBytes();
 
     ByteSpan bytes() const { return {data_, size_}; }
-    // Reads [offset, offset + size) of a file that was read at its ends only, for a walker that has
-    // learnt where it must look (an ELF program's section table and sections); within a budget of
-    // maxReadFileSize bytes more in all. Nothing for a file that was read whole.
+    // Reads the part of bytes() that `part` covers, where it was not read yet and the budget allows
+    // it; a part outside bytes() is none of this file's.
+    void Fill(ByteSpan part);
     void Fill(std::uint64_t offset, std::uint64_t size);
+    // Fill() for the walkers, bound to this file; it must not outlive it.
+    NeedBytes needs() {
+        return [this](ByteSpan part) { Fill(part); };
+    }
+    // What was read of the file so far, in bytes.
+    std::size_t bytesRead() const { return bytesRead_; }
     // The file as it was when it was opened: what tells one version of it from the next.
     const struct stat& identity() const { return identity_; }
 
 private:
-    UniqueFd fd_; // kept for Fill while the file was read at its ends only
+    UniqueFd fd_; // kept while there is budget left for Fill
     std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t budget_ = 0;
+    std::size_t bytesRead_ = 0;
+    std::vector<bool> pagesRead_;
     struct stat identity_ {};
 };
 

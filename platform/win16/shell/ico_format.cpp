@@ -117,16 +117,20 @@ bool LooksLikeIcoFile(ByteSpan file) {
  * Kept on purpose: an .ico file is one icon, whatever number of images it lists; an image whose
  * bytes lie outside the file is left out and the others stay usable.
  */
-std::optional<IconGroup> ParseIcoFile(ByteSpan file) {
+std::optional<IconGroup> ParseIcoFile(ByteSpan file, const NeedBytes& needs) {
+    const ByteReader r(file, needs);
+    r.need(0, iconDirSize);
     if (!LooksLikeIcoFile(file)) return std::nullopt;
-    const ByteReader r(file);
     const std::size_t count = std::min<std::size_t>(r.u16(4), maxIconImages);
+    r.need(iconDirSize, count * iconDirEntrySize);
     IconGroup group;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t at = iconDirSize + i * iconDirEntrySize;
         if (!r.fits(at, iconDirEntrySize)) break; // a cut directory keeps the entries before the cut
-        const std::optional<ByteSpan> data = r.sub(r.u32(at + 12), r.u32(at + 8));
+        const std::uint64_t offset = r.u32(at + 12);
+        const std::optional<ByteSpan> data = r.sub(offset, r.u32(at + 8));
         if (!data || data->empty()) continue;
+        r.need(offset, std::min<std::uint64_t>(data->size(), iconImageHeaderBytes));
         group.push_back(
             MakeIconEntry(sideOf(r.u8(at)), sideOf(r.u8(at + 1)), r.u8(at + 2), r.u16(at + 6), *data));
     }
@@ -157,14 +161,16 @@ std::optional<std::vector<GroupIconEntry>> ParseGroupIconDirectory(ByteSpan reso
     return entries;
 }
 
-IconGroup IconResources::group(std::size_t index) const {
+IconGroup IconResources::group(std::size_t index, const NeedBytes& needs) const {
     IconGroup result;
     if (index >= groups.size()) return result;
+    if (needs && !groups[index].empty()) needs(groups[index]);
     const std::optional<std::vector<GroupIconEntry>> entries = ParseGroupIconDirectory(groups[index]);
     if (!entries) return result;
     for (const GroupIconEntry& e : *entries) {
         const auto image = images.find(e.id);
         if (image == images.end() || image->second.empty()) continue;
+        if (needs) needs(image->second.first(std::min(image->second.size(), iconImageHeaderBytes)));
         result.push_back(MakeIconEntry(e.width, e.height, e.colorCount, e.bitCount, image->second));
     }
     return result;

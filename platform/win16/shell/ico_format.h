@@ -5,7 +5,9 @@
 
 #include "shell/icons.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -15,11 +17,24 @@ namespace win16 {
 
 using ByteSpan = std::span<const std::uint8_t>;
 
+// A walker tells each piece of its bytes before it reads it: bytes of a file that was read at its
+// header only are then read at that place (FileBytes). Empty for bytes that are all in memory.
+using NeedBytes = std::function<void(ByteSpan)>;
+
 // Bounds-checked reads of the container walkers: a read that does not fit gives 0, so a walker
 // checks with fits() where a short read would change its meaning, and is safe everywhere else.
 class ByteReader {
 public:
     explicit ByteReader(ByteSpan data, bool bigEndian = false) : data_(data), bigEndian_(bigEndian) {}
+    ByteReader(ByteSpan data, const NeedBytes& needs, bool bigEndian = false)
+        : data_(data), bigEndian_(bigEndian), needs_(needs ? &needs : nullptr) {}
+
+    // Tells the bytes [offset, offset + length), as far as they lie in the data, before they are read.
+    void need(std::uint64_t offset, std::uint64_t length) const {
+        if (needs_ == nullptr || offset >= data_.size() || length == 0) return;
+        (*needs_)(data_.subspan(offset, std::min<std::uint64_t>(length, data_.size() - offset)));
+    }
+    const NeedBytes* needs() const { return needs_; }
 
     std::uint64_t size() const { return data_.size(); }
     bool fits(std::uint64_t offset, std::uint64_t length) const {
@@ -49,6 +64,7 @@ private:
 
     ByteSpan data_;
     bool bigEndian_;
+    const NeedBytes* needs_ = nullptr;
 };
 
 // One image of an icon. Size and colour depth are taken from the image's own header where it can be
@@ -79,8 +95,9 @@ struct IconResources {
     std::vector<ByteSpan> groups;             // RT_GROUP_ICON data, in resource-table order
     std::map<std::uint16_t, ByteSpan> images; // RT_ICON data by resource number
 
-    // The images of group `index` that are there; empty for a bad index or directory.
-    IconGroup group(std::size_t index) const;
+    // The images of group `index` that are there; empty for a bad index or directory. `needs` is
+    // told the group's directory and each image's header before they are read.
+    IconGroup group(std::size_t index, const NeedBytes& needs = {}) const;
 };
 
 // The most images of one icon that a container may list; more is not an icon but a trap.
@@ -93,8 +110,13 @@ inline constexpr int maxIconSide = 1024;
 bool LooksLikeIcoFile(ByteSpan file);
 
 // The images of an .ico file; an entry whose bytes lie outside the file is left out. Nothing when
-// the bytes are not an .ico file; an empty group for an .ico file without (usable) images.
-std::optional<IconGroup> ParseIcoFile(ByteSpan file);
+// the bytes are not an .ico file; an empty group for an .ico file without (usable) images. `needs`
+// is told the directory and each image's header before they are read; the rest of an image is for
+// whoever decodes it to ask for.
+std::optional<IconGroup> ParseIcoFile(ByteSpan file, const NeedBytes& needs = {});
+
+// The first bytes of an image, where its own header tells its size and depth.
+inline constexpr std::size_t iconImageHeaderBytes = 40;
 
 // The entries of a group-icon directory resource; nothing when it is not one.
 std::optional<std::vector<GroupIconEntry>> ParseGroupIconDirectory(ByteSpan resource);

@@ -70,8 +70,10 @@ private:
 // The entries of the resource directory at `offset` of the resource tree.
 std::vector<DirectoryEntry> readDirectory(const ByteReader& tree, std::uint32_t offset) {
     std::vector<DirectoryEntry> entries;
+    tree.need(offset, 16);
     if (!tree.fits(offset, 16)) return entries;
     const std::uint64_t count = std::uint64_t{tree.u16(offset + 12)} + tree.u16(offset + 14);
+    tree.need(offset + 16, count * 8);
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t at = offset + 16 + i * 8;
         if (!tree.fits(at, 8)) break;
@@ -90,6 +92,7 @@ std::optional<ByteSpan> resourceData(const ByteReader& tree, const PeImage& imag
     const std::vector<DirectoryEntry> languages = readDirectory(tree, entry.offset);
     if (languages.empty() || languages.front().isDirectory) return std::nullopt;
     const std::uint32_t at = languages.front().offset;
+    tree.need(at, 16);
     if (!tree.fits(at, 16)) return std::nullopt;
     return image.map(tree.u32(at), tree.u32(at + 4));
 }
@@ -109,10 +112,12 @@ std::optional<DirectoryEntry> typeDirectory(const std::vector<DirectoryEntry>& t
  * Kept on purpose: group icons in resource directory order, which is the order of ExtractIcon's
  * index; each resource in its first language. The file is only read, never loaded or run.
  */
-std::optional<IconResources> ReadPeIcons(ByteSpan bytes) {
-    const ByteReader file(bytes);
+std::optional<IconResources> ReadPeIcons(ByteSpan bytes, const NeedBytes& needs) {
+    const ByteReader file(bytes, needs);
+    file.need(0, 0x40);
     if (file.u16(0) != mzSignature || !file.fits(0, 0x40)) return std::nullopt;
     const std::uint64_t header = file.u32(0x3C);
+    file.need(header, 24);
     if (!file.fits(header, 24) || file.u32(header) != peSignature) return std::nullopt;
 
     IconResources icons;
@@ -120,6 +125,7 @@ std::optional<IconResources> ReadPeIcons(ByteSpan bytes) {
     const std::size_t sectionCount = std::min<std::size_t>(file.u16(coff + 2), maxSections);
     const std::uint64_t optional = coff + 20;
     const std::uint64_t optionalSize = file.u16(coff + 16);
+    file.need(optional, optionalSize + sectionCount * sectionHeaderSize);
     std::uint64_t directories = 0;
     switch (file.u16(optional)) {
     case pe32Magic:
@@ -147,7 +153,7 @@ std::optional<IconResources> ReadPeIcons(ByteSpan bytes) {
     const PeImage image(file, std::move(sections));
     const std::optional<ByteSpan> treeBytes = image.mapToSectionEnd(resourceRva);
     if (!treeBytes) return icons;
-    const ByteReader tree(*treeBytes);
+    const ByteReader tree(*treeBytes, needs);
 
     const std::vector<DirectoryEntry> types = readDirectory(tree, 0);
     if (const std::optional<DirectoryEntry> iconType = typeDirectory(types, rtIcon)) {
