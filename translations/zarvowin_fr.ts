@@ -24,7 +24,7 @@
     </message>
     <message>
         <source>エディタ起動</source>
-        <translation>Lancer l’éditeur</translation>
+        <translation>Lancer l&apos;éditeur</translation>
     </message>
     <message>
         <source>設定</source>
@@ -32,15 +32,15 @@
     </message>
     <message>
         <source>連動ｱﾌﾟﾘｹｰｼｮﾝ1設定</source>
-        <translation>Paramètres de l’application liée 1</translation>
+        <translation>Paramètres de l&apos;application liée 1</translation>
     </message>
     <message>
         <source>連動ｱﾌﾟﾘｹｰｼｮﾝ2設定</source>
-        <translation>Paramètres de l’application liée 2</translation>
+        <translation>Paramètres de l&apos;application liée 2</translation>
     </message>
     <message>
         <source>連動ｱﾌﾟﾘｹｰｼｮﾝ3設定</source>
-        <translation>Paramètres de l’application liée 3</translation>
+        <translation>Paramètres de l&apos;application liée 3</translation>
     </message>
     <message>
         <source>中止</source>
@@ -59,7 +59,7 @@
     <name>BtnRightDlg</name>
     <message>
         <source>連動ｱﾌﾟﾘｹｰｼｮﾝ設定</source>
-        <translation>Paramètres de l’application liée</translation>
+        <translation>Paramètres de l&apos;application liée</translation>
     </message>
     <message>
         <source>OK</source>
@@ -122,7 +122,7 @@
     </message>
     <message>
         <source>標準連動エデイタファイル名</source>
-        <translation>Fichier de l’éditeur par défaut</translation>
+        <translation>Fichier de l&apos;éditeur par défaut</translation>
     </message>
     <message>
         <source>参照</source>

@@ -32,15 +32,15 @@
     </message>
     <message>
         <source>連動ｱﾌﾟﾘｹｰｼｮﾝ1設定</source>
-        <translation>Impostazioni dell’applicazione collegata 1</translation>
+        <translation>Impostazioni dell&apos;applicazione collegata 1</translation>
     </message>
     <message>
         <source>連動ｱﾌﾟﾘｹｰｼｮﾝ2設定</source>
-        <translation>Impostazioni dell’applicazione collegata 2</translation>
+        <translation>Impostazioni dell&apos;applicazione collegata 2</translation>
     </message>
     <message>
         <source>連動ｱﾌﾟﾘｹｰｼｮﾝ3設定</source>
-        <translation>Impostazioni dell’applicazione collegata 3</translation>
+        <translation>Impostazioni dell&apos;applicazione collegata 3</translation>
     </message>
     <message>
         <source>中止</source>
@@ -59,7 +59,7 @@
     <name>BtnRightDlg</name>
     <message>
         <source>連動ｱﾌﾟﾘｹｰｼｮﾝ設定</source>
-        <translation>Impostazioni dell’applicazione collegata</translation>
+        <translation>Impostazioni dell&apos;applicazione collegata</translation>
     </message>
     <message>
         <source>OK</source>
@@ -122,7 +122,7 @@
     </message>
     <message>
         <source>標準連動エデイタファイル名</source>
-        <translation>File dell’editor predefinito</translation>
+        <translation>File dell&apos;editor predefinito</translation>
     </message>
     <message>
         <source>参照</source>
