@@ -157,19 +157,19 @@
     </message>
     <message>
         <source>ランチャ－１設定</source>
-        <translation>Настройки запуска 1</translation>
+        <translation>Настройки кнопки запуска 1</translation>
     </message>
     <message>
         <source>ランチャ－２設定</source>
-        <translation>Настройки запуска 2</translation>
+        <translation>Настройки кнопки запуска 2</translation>
     </message>
     <message>
         <source>ランチャ－３設定</source>
-        <translation>Настройки запуска 3</translation>
+        <translation>Настройки кнопки запуска 3</translation>
     </message>
     <message>
         <source>ランチャ－４設定</source>
-        <translation>Настройки запуска 4</translation>
+        <translation>Настройки кнопки запуска 4</translation>
     </message>
     <message>
         <source>バージョン表示</source>

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>（試作４号）</source>
-        <translation>（第 4 号试作版）</translation>
+        <translation>（第 4 号原型）</translation>
     </message>
     <message>
         <source>OK</source>
