@@ -383,6 +383,13 @@ TEST_P(QtInEachLanguage, EveryWindowSpeaksTheLanguage) {
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 3) << names.join(" / ").toStdString();
     for (int slot = 1; slot <= 3; ++slot)
         EXPECT_TRUE(names[slot - 1].contains(QString::number(slot))) << names[slot - 1].toStdString();
+    // Qt's own texts too, from Qt's catalogue of the language (English needs none).
+    QFileDialog box;
+    qt::SetUpFileDialog(box, *zarvo::State().BtnRightDlg->digopen);
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    const QString cancel = buttons->button(QDialogButtonBox::Cancel)->text().remove('&');
+    EXPECT_EQ(cancel == QStringLiteral("Cancel"), GetParam() == "en") << cancel.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachLanguage, QtInEachLanguage, testing::ValuesIn(everyLanguage()),
