@@ -64,6 +64,10 @@ if [ -f "$page" ]; then
 else
     fail "no manual page share/man/man1/zarvowin.1.gz"
 fi
-[ -f "$prefix/share/zarvowin/translations/zarvowin_en.qm" ] || fail "no catalogue share/zarvowin/translations/zarvowin_en.qm"
+# The catalogues travel inside the program (Qt's resources name them in UTF-16), none beside it.
+for language in $(cd "$(dirname "$0")/../translations" && ls zarvowin_*.ts | sed 's/^zarvowin_//; s/\.ts$//'); do
+    python3 -c 'import sys; sys.exit(("zarvowin_%s.qm" % sys.argv[2]).encode("utf-16-be") not in open(sys.argv[1], "rb").read())' \
+        "$prefix/bin/zarvowin" "$language" || fail "the program does not carry the catalogue zarvowin_$language.qm"
+done
 [ "$failures" -eq 0 ] && echo "install: the program, its desktop entry, icons, metadata and manual page are in place"
 exit $((failures > 0))

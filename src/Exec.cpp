@@ -36,6 +36,11 @@ TBtnBottomDlg::TBtnBottomDlg(TComponent* AOwner) : TForm(AOwner) {
     Button7 = Make<TButton>(this, "Button7", {160, 50, 36, 25}, 6, &TBtnBottomDlg::Button7Click);
     for (TButton* settings : {Button5, Button6, Button7})
         settings->SetCaption(ProgramText("BtnBottomDlg", "設定"));
+    // Three buttons of one caption: each hint names the link it sets up, to the eye and to a
+    // screen reader, as the entry dialog that it opens is titled.
+    Button5->SetHint(ProgramText("BtnBottomDlg", "連動ｱﾌﾟﾘｹｰｼｮﾝ1設定"));
+    Button6->SetHint(ProgramText("BtnBottomDlg", "連動ｱﾌﾟﾘｹｰｼｮﾝ2設定"));
+    Button7->SetHint(ProgramText("BtnBottomDlg", "連動ｱﾌﾟﾘｹｰｼｮﾝ3設定"));
     Button8 = Make<TButton>(this, "Button8", {160, 75, 36, 50}, 7, &TBtnBottomDlg::Button8Click);
     Button8->SetCaption(ProgramText("BtnBottomDlg", "中止"));
     // Esc is the key that everyone presses to get out: it stops, as 中止 does, and starts nothing.

@@ -19,6 +19,8 @@ TBtnRightDlg1::TBtnRightDlg1(TComponent* AOwner) : TForm(AOwner) {
 
     OKBtn = Make<TBitBtn>(this, "OKBtn", {300, 16, 77, 27}, 0, &TBtnRightDlg1::OKBtnClick);
     OKBtn->SetKind(TBitBtnKind::bkOK);
+    // The kind's own caption, marked for the catalogue: some desktops say OK in words of their own.
+    OKBtn->SetCaption(ProgramText("BtnRightDlg1", "OK"));
     OKBtn->SetMargin(2);
     CancelBtn = Make<TBitBtn>(this, "CancelBtn", {300, 56, 77, 27}, 1, &TBtnRightDlg1::CancelBtnClick);
     CancelBtn->SetKind(TBitBtnKind::bkCancel);

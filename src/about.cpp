@@ -36,6 +36,8 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner) {
 
     OKButton = Make<TBitBtn>(this, "OKButton", {74, 222, 103, 27}, &TAboutBox::OKButtonClick);
     OKButton->SetKind(TBitBtnKind::bkOK);
+    // The kind's own caption, marked for the catalogue: some desktops say OK in words of their own.
+    OKButton->SetCaption(ProgramText("AboutBox", "OK"));
     OKButton->SetMargin(2);
     // Esc closes it too, as it closes every other dialog.
     OKButton->SetCancel(true);

@@ -18,6 +18,8 @@ TBtnRightDlg::TBtnRightDlg(TComponent* AOwner) : TForm(AOwner) {
 
     OKBtn = Make<TBitBtn>(this, "OKBtn", {12, 144, 77, 27}, 0, &TBtnRightDlg::OKBtnClick);
     OKBtn->SetKind(TBitBtnKind::bkOK);
+    // The kind's own caption, marked for the catalogue: some desktops say OK in words of their own.
+    OKBtn->SetCaption(ProgramText("BtnRightDlg", "OK"));
     OKBtn->SetMargin(2);
     CancelBtn = Make<TBitBtn>(this, "CancelBtn", {100, 144, 77, 27}, 1, &TBtnRightDlg::CancelBtnClick);
     CancelBtn->SetKind(TBitBtnKind::bkCancel);

@@ -7,7 +7,10 @@
 #                                      finished translation in a catalogue or a catalogue holds an
 #                                      entry that the program no longer uses (lupdate's own report,
 #                                      on a scratch copy), or when a non-ASCII text in the code is
-#                                      not marked as one of the program's texts
+#                                      not marked as one of the program's texts, or when an entry
+#                                      of a catalogue other than the English one is still the
+#                                      English or the Japanese text, unless the catalogue's list of
+#                                      equal words (zarvowin_<language>.same beside it) names it
 #
 # lupdate finds the texts by their marker, vcl::ProgramText("context", "text"). LUPDATE names the
 # tool when it is not on PATH (Debian keeps it in /usr/lib/qt6/bin, package qt6-l10n-tools).
@@ -55,6 +58,41 @@ PY
             failed=1
         fi
     done
+    # A catalogue copied from the English one, or an entry left as the source, is not a
+    # translation: an entry equal to either must be named in the catalogue's list of words that
+    # really are the same in that language ("Context: source" a line, # for comments).
+    untranslated=$(python3 - "$root/translations" <<'PY'
+import pathlib, sys, xml.etree.ElementTree as ET
+folder = pathlib.Path(sys.argv[1])
+def entries(path):
+    return {(c.findtext("name"), m.findtext("source")): m.findtext("translation") or ""
+            for c in ET.parse(path).getroot().iter("context") for m in c.iter("message")}
+english = entries(folder / "zarvowin_en.ts")
+for ts in sorted(folder.glob("zarvowin_*.ts")):
+    if ts.name == "zarvowin_en.ts":
+        continue
+    same_file = ts.with_suffix(".same")
+    same = set()
+    if same_file.exists():
+        for line in same_file.read_text(encoding="utf-8").splitlines():
+            if line.strip() and not line.startswith("#"):
+                same.add(line.strip())
+    used = set()
+    for (context, source), translation in entries(ts).items():
+        key = f"{context}: {source}"
+        if translation in (source, english.get((context, source))):
+            used.add(key)
+            if key not in same:
+                print(f"  {ts.name}: {key}: \"{translation}\" is the English or the Japanese text")
+    for key in sorted(same - used):
+        print(f"  {same_file.name}: {key}: named as the same, but translated (or gone)")
+PY
+)
+    if [ -n "$untranslated" ]; then
+        echo "entries that are not translated (a word that is the same in that language goes in its .same list):"
+        echo "$untranslated"
+        failed=1
+    fi
     # A text in the code that is not marked would reach the screen untranslated: every non-ASCII
     # string literal must be one of the catalogue's source texts.
     unmarked=$(python3 - "${catalogues[0]}" "${code[@]}" <<'PY'

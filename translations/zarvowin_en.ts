@@ -11,6 +11,10 @@
         <source>（試作４号）</source>
         <translation>(Prototype No. 4)</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>BtnBottomDlg</name>
@@ -24,7 +28,19 @@
     </message>
     <message>
         <source>設定</source>
-        <translation>Edit</translation>
+        <translation>⚙</translation>
+    </message>
+    <message>
+        <source>連動ｱﾌﾟﾘｹｰｼｮﾝ1設定</source>
+        <translation>Linked application 1 settings</translation>
+    </message>
+    <message>
+        <source>連動ｱﾌﾟﾘｹｰｼｮﾝ2設定</source>
+        <translation>Linked application 2 settings</translation>
+    </message>
+    <message>
+        <source>連動ｱﾌﾟﾘｹｰｼｮﾝ3設定</source>
+        <translation>Linked application 3 settings</translation>
     </message>
     <message>
         <source>中止</source>
@@ -44,6 +60,10 @@
     <message>
         <source>連動ｱﾌﾟﾘｹｰｼｮﾝ設定</source>
         <translation>Linked application settings</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
         <source>ｷｬﾝｾﾙ</source>
@@ -91,6 +111,10 @@
     <message>
         <source>ダイアログ</source>
         <translation>Dialog</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
         <source>ｷｬﾝｾﾙ</source>

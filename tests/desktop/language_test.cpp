@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 namespace desktop_testing {
 namespace {
@@ -34,7 +37,7 @@ for app in pyatspi.Registry.getDesktop(0):
 
 class InALanguage : public DropTest {
 protected:
-    explicit InALanguage(const char* lang) : lang_(lang) {}
+    explicit InALanguage(std::string lang) : lang_(std::move(lang)) {}
 
     void SetUp() override {
         DropTest::SetUp();
@@ -48,7 +51,7 @@ protected:
     }
 
     std::vector<std::string> BarEnvironment() const override {
-        return {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", std::string("LANG=") + lang_};
+        return {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "LANG=" + lang_};
     }
 
     // What the bus names in the window called `window`, once each of `expected` is among it.
@@ -78,7 +81,7 @@ protected:
         session_->Keys({"Return"});
     }
 
-    const char* lang_;
+    std::string lang_;
     std::unique_ptr<qt_testing::ChildProcess> busLauncher_;
 };
 
@@ -121,8 +124,10 @@ TEST_F(InEnglish, TheMainPathIsSeenAndHeardInEnglish) {
     files_->Drag(*icon_, {bar.x + bar.width / 2 + 1, bar.y + bar.height / 2});
     const WindowGeometry linked = WaitForCentredDialog("Linked launch", LinkedSize);
     ASSERT_FALSE(HasFailure());
-    WaitForNames("Linked launch", {"push button:Unassigned", "push button:Default application",
-                                   "push button:Start editor", "push button:Edit", "push button:Stop"});
+    WaitForNames("Linked launch",
+                 {"push button:Unassigned", "push button:Default application", "push button:Start editor",
+                  "push button:Stop", "push button:Linked application 1 settings",
+                  "push button:Linked application 2 settings", "push button:Linked application 3 settings"});
     Click(linked, LinkButton1);
     const std::string box = session_->WaitForWindow("zarvowin");
     ASSERT_FALSE(box.empty()) << "no message box\n" << bar_->Said();
@@ -144,6 +149,86 @@ TEST_F(InJapanese, TheFileDialogsOwnButtonsAndTitleAreJapanese) {
     EXPECT_NE(names.find("push button:開く"), std::string::npos) << names;
     session_->Keys({"Escape"});
     EXPECT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(dialog); }));
+}
+
+// Prints what the bar's open menu says over the bus, one item a line: the window called argv[1].
+constexpr const char* ListMenuItems = R"(
+import sys, pyatspi
+def walk(node):
+    for child in node:
+        if child is None:
+            continue
+        if child.getRoleName() == 'menu item':
+            print(child.name)
+        walk(child)
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and app.name == 'zarvowin':
+        for window in app:
+            if window is not None and window.name == sys.argv[1]:
+                walk(window)
+)";
+
+// Prints the translations of the menu's texts in the catalogue argv[1] (its sources for Japanese),
+// in the menu's order, one a line.
+constexpr const char* CatalogueMenu = R"(
+import sys, xml.etree.ElementTree as ET
+menu = ['設定', 'タイトルバー', 'ランチャ－１設定', 'ランチャ－２設定', 'ランチャ－３設定',
+        'ランチャ－４設定', 'バージョン表示', '終了']
+said = {}
+if sys.argv[1] != '-':
+    for context in ET.parse(sys.argv[1]).getroot().iter('context'):
+        if context.findtext('name') == 'Form1':
+            said = {m.findtext('source'): m.findtext('translation') for m in context.iter('message')}
+for text in menu:
+    print(said.get(text, text))
+)";
+
+class InEveryLanguage : public InALanguage {
+protected:
+    InEveryLanguage() : InALanguage("C.UTF-8") {}
+};
+
+// A program copied alone into an empty folder (no catalogue beside it or in a share folder), on a
+// desktop in each language it carries: the settings menu, opened by the keyboard, is heard in that
+// language, item by item as its catalogue says, and in Japanese as the original's.
+TEST_F(InEveryLanguage, TheMenuIsHeardInEachLanguageFromAProgramCopiedAlone) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Root()))
+        EXPECT_NE(entry.path().extension(), ".qm") << entry.path();
+    EXPECT_FALSE(std::filesystem::exists(Root() / "share"));
+    std::istringstream languages(ZARVO_LANGUAGES);
+    std::vector<std::string> heard;
+    for (std::string language; languages >> language;) {
+        SCOPED_TRACE(language);
+        lang_ = language + ".UTF-8";
+        const std::string catalogue =
+            language == "ja" ? "-" : std::string(ZARVO_CATALOGUES) + "/zarvowin_" + language + ".ts";
+        const std::string expected =
+            qt_testing::RunProgram({"/usr/bin/python3", "-c", CatalogueMenu, catalogue},
+                                   {"LC_ALL=C.UTF-8", "PYTHONIOENCODING=utf-8"})
+                .out;
+        ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 8) << expected;
+        ASSERT_NO_FATAL_FAILURE(StartBar());
+        session_->Run({"xdotool", "windowactivate", "--sync", barWindow_});
+        // (Not WaitForMenu: a menu of longer words is wider than it is tall.)
+        session_->Keys({"Return"});
+        std::string items;
+        testing_support::WaitFor([&] {
+            items = qt_testing::RunProgram({"/usr/bin/python3", "-c", ListMenuItems, "Zarvo for Win"},
+                                           session_->Environment(bar_->UserEnvironment()))
+                        .out;
+            return items == expected;
+        });
+        EXPECT_EQ(items, expected);
+        if (language != "ja") {
+            EXPECT_EQ(items.find("設定"), std::string::npos) << items;
+        }
+        heard.push_back(items);
+        session_->Keys({"Escape"});
+        bar_->Stop();
+    }
+    // Ten languages, each heard in words of its own.
+    EXPECT_EQ(heard.size(), 10u);
+    EXPECT_EQ(std::set<std::string>(heard.begin(), heard.end()).size(), heard.size());
 }
 
 } // namespace

@@ -133,23 +133,32 @@ TEST_F(QtControls, AGlyphChangedAfterShowingIsShownAtOnce) {
 }
 
 // What a screen reader reads for a button: Qt's accessible name of its widget.
-TEST_F(QtControls, AButtonIsNamedByItsCaptionElseByItsHintAndTheNameFollowsBoth) {
+TEST_F(QtControls, AButtonIsNamedByItsShownHintElseByItsCaptionElseByItsHintAndTheNameFollowsThem) {
     auto* pictureOnly = Add<TBitBtn>(10, 10, 37, 37);
     pictureOnly->SetHint("Settings");
+    pictureOnly->SetShowHint(false);
     auto* captioned = Add<TButton>(60, 10, 80, 25);
     captioned->SetCaption("&Browse");
     captioned->SetHint("Look for a file");
+    captioned->SetShowHint(false);
     ShowForm();
     auto name = [this](const TControl& control) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget(control));
         return accessible == nullptr ? QString("(none)") : accessible->text(QAccessible::Name);
     };
-    EXPECT_EQ(name(*pictureOnly), "Settings") << "a picture-only button by its hint";
-    EXPECT_EQ(name(*captioned), "Browse") << "a caption wins over the hint, without its mnemonic mark";
+    EXPECT_EQ(name(*pictureOnly), "Settings") << "a picture-only button by its hint, shown or not";
+    EXPECT_EQ(name(*captioned), "Browse") << "a caption wins over a hint not shown, without its mnemonic mark";
+    // A hint that the button shows tells what its caption only hints at (three buttons called 設定).
+    captioned->SetShowHint(true);
+    EXPECT_EQ(name(*captioned), "Look for a file");
+    captioned->SetHint("");
+    EXPECT_EQ(name(*captioned), "Browse") << "an empty hint names nothing";
 
-    // A launcher slot: its number while unassigned, its title once a program is there.
+    // A launcher slot: its number while unassigned (its hint switch off), its title once a program
+    // is there.
     pictureOnly->SetCaption("1");
     EXPECT_EQ(name(*pictureOnly), "1");
+    pictureOnly->SetShowHint(true);
     pictureOnly->SetHint("Editor");
     pictureOnly->SetCaption("");
     EXPECT_EQ(name(*pictureOnly), "Editor");

@@ -26,8 +26,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QToolTip>
+#include <QTranslator>
 #include <QUrl>
 
 #include <filesystem>
@@ -72,7 +74,11 @@ TEST(BarLanguage, IsChosenAsGettextOrdersTheEnvironmentJapaneseForCAndEnglishWit
         {"", "C", "", "en_US.UTF-8", "ja"},
         {"fr:en", "", "", "ja_JP.UTF-8", "fr"}, // LANGUAGE before them all
         {"de:ja", "", "", "en_US.UTF-8", "ja"}, // its first language with a catalogue, or Japanese
-        {"de_AT:de", "", "", "ja_JP.UTF-8", "en"},
+        // A language of LANGUAGE without a catalogue is passed over, to the locale's language:
+        {"de_AT:de", "", "", "ja_JP.UTF-8", "ja"}, // Japanese, as gettext gives its source texts
+        {"de", "", "", "fr_FR.UTF-8", "fr"},
+        {"nl:de", "", "", "pt_BR.UTF-8", "pt_BR"},
+        {"nl", "", "", "de_DE.UTF-8", "en"}, // and English when neither has one
         {":de::en_GB:", "", "", "fr_FR.UTF-8", "en"},
         {"en", "", "", "", "ja"}, // gettext ignores LANGUAGE in the C locale
         {"en", "C.UTF-8", "", "", "ja"},
@@ -95,9 +101,68 @@ TEST(BarLanguage, IsChosenAsGettextOrdersTheEnvironmentJapaneseForCAndEnglishWit
     }
 }
 
-TEST(BarLanguage, TheBuiltCatalogueIsWhereTheProgramLooksForIt) {
-    EXPECT_TRUE(QFileInfo(qt::TranslationsFolder() + QStringLiteral("/zarvowin_en.qm")).isFile())
-        << qt::TranslationsFolder().toStdString();
+// The real environment against the catalogues the program has: German is built in, Dutch is not.
+TEST(BarLanguage, ALanguageWithoutACatalogueIsPassedOverToTheLocalesLanguage) {
+    const auto has = [](const std::string& language) { return !qt::CatalogueFile(language).isEmpty(); };
+    EXPECT_EQ(qt::ChooseLanguage({"nl", "", "", "ja_JP.UTF-8"}, has), "ja");
+    EXPECT_EQ(qt::ChooseLanguage({"nl", "", "", "de_DE.UTF-8"}, has), "de");
+    EXPECT_EQ(qt::ChooseLanguage({"nl:ko", "", "", "en_US.UTF-8"}, has), "ko");
+    EXPECT_EQ(qt::ChooseLanguage({"", "", "", "nl_NL.UTF-8"}, has), "en");
+}
+
+TEST(BarLanguage, EveryCatalogueIsBuiltIntoTheProgram) {
+    EXPECT_EQ(qt::BuiltInLanguages(),
+              (std::vector<std::string>{"de", "en", "es", "fr", "it", "ko", "pt_BR", "ru", "zh_CN"}));
+    for (const std::string& language : qt::BuiltInLanguages()) {
+        SCOPED_TRACE(language);
+        // Nothing beside the program in the build tree: each is found inside it.
+        EXPECT_TRUE(qt::CatalogueFile(language).startsWith(QStringLiteral(":/")))
+            << qt::CatalogueFile(language).toStdString();
+        QTranslator translator;
+        EXPECT_TRUE(translator.load(qt::CatalogueFile(language)));
+        EXPECT_EQ(translator.language().replace('-', '_').toStdString(), language);
+    }
+}
+
+// A catalogue beside the program overrides the built-in one of its language; one that cannot be
+// read leaves the built-in one in use.
+class CatalogueBesideTheProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        file_ =
+            std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "zarvowin_de.qm";
+        ASSERT_FALSE(std::filesystem::exists(file_)) << file_;
+        environment_.Set("LANG", "de_DE.UTF-8");
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            environment_.Unset(name);
+    }
+    void TearDown() override { std::filesystem::remove(file_); }
+
+    std::filesystem::path file_;
+    testing_support::ScopedEnvironment environment_;
+};
+
+TEST_F(CatalogueBesideTheProgram, OverridesTheBuiltInOneAndABrokenOneIsPassedOver) {
+    {
+        const qt::Translations builtIn;
+        EXPECT_EQ(builtIn.Language(), "de");
+        EXPECT_EQ(QCoreApplication::translate("Form1", "終了"), QStringLiteral("Beenden"));
+    }
+    // The English catalogue put in the German one's place.
+    std::filesystem::copy_file(ZARVO_EN_CATALOGUE, file_);
+    EXPECT_EQ(qt::CatalogueFile("de"), QString::fromStdString(file_.string()));
+    {
+        const qt::Translations overridden;
+        EXPECT_EQ(overridden.Language(), "de");
+        EXPECT_EQ(QCoreApplication::translate("Form1", "終了"), QStringLiteral("Exit"));
+    }
+    testing_support::WriteBytes(file_, "not a catalogue");
+    {
+        const qt::Translations broken;
+        EXPECT_EQ(broken.Language(), "de");
+        EXPECT_EQ(QCoreApplication::translate("Form1", "終了"), QStringLiteral("Beenden"));
+    }
+    EXPECT_EQ(QCoreApplication::translate("Form1", "終了"), QStringLiteral("終了"));
 }
 
 // ---- the program in a language ---------------------------------------------------------------------
@@ -251,8 +316,9 @@ TEST_F(QtInEnglish, EveryWindowSpeaksEnglishToTheEyeAndToTheScreenReader) {
     const QStringList texts = ShownTexts(forms);
     for (const QString& text : texts)
         EXPECT_FALSE(hasJapanese(text)) << text.toStdString();
-    for (const char* expected : {"Linked launch", "Unassigned", "Default application", "Start editor", "Edit",
-                                 "Stop", "Launcher button 1 settings", "Title:", "Browse", "Clear", "Cancel",
+    for (const char* expected : {"Linked launch", "Unassigned", "Default application", "Start editor",
+                                 "Linked application 1 settings", "Linked application 3 settings", "Stop",
+                                 "Launcher button 1 settings", "Title:", "Browse", "Clear", "Cancel",
                                  "Dialog", "Save the current position.", "Always show in front.",
                                  "Version information", "(Prototype No. 4)", "Settings"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
@@ -277,14 +343,57 @@ TEST_F(QtInEnglish, TitlesThePersonGaveShowAsTheyAre) {
     QToolTip::hideText();
 }
 
-TEST_F(QtInEnglish, EveryTextFitsItsControl) {
+// Japanese, the source, and every language whose catalogue the program carries.
+std::vector<std::string> everyLanguage() {
+    std::vector<std::string> languages{std::string(qt::SourceLanguage)};
+    for (const std::string& language : qt::BuiltInLanguages())
+        languages.push_back(language);
+    return languages;
+}
+
+class QtInEachLanguage : public QtProgramIn, public testing::WithParamInterface<std::string> {
+protected:
+    QtInEachLanguage() : QtProgramIn((GetParam() + ".UTF-8").c_str()) {}
+};
+
+TEST_P(QtInEachLanguage, EveryTextFitsItsControl) {
+    EXPECT_EQ(desktop->Language(), GetParam());
     ExpectEveryTextFits(ShowEveryWindow());
 }
 
-TEST_F(QtInJapanese, EveryTextFitsItsControlAsTheOriginalOnes) {
-    EXPECT_EQ(desktop->Language(), "ja");
-    ExpectEveryTextFits(ShowEveryWindow());
+// No text of another language keeps a kana of the source: the whole catalogue is in use, in every
+// window, for the eye and for the screen reader.
+TEST_P(QtInEachLanguage, EveryWindowSpeaksTheLanguage) {
+    if (GetParam() == qt::SourceLanguage) {
+        EXPECT_EQ(desktop->Language(), "ja");
+        return;
+    }
+    ASSERT_EQ(desktop->Language(), GetParam());
+    static const QRegularExpression kana(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{ff65}-\\x{ff9f}]"));
+    const QStringList texts = ShownTexts(ShowEveryWindow());
+    EXPECT_GT(texts.size(), 40);
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(kana)) << text.toStdString();
+    // The three settings buttons of the linked-launch dialog, each named after its link.
+    QStringList names;
+    for (const TControl* button : {zarvo::State().BtnBottomDlg->Button5, zarvo::State().BtnBottomDlg->Button6,
+                                   zarvo::State().BtnBottomDlg->Button7})
+        names.push_back(QAccessible::queryAccessibleInterface(widget(*button))->text(QAccessible::Name));
+    EXPECT_EQ(names.size(), 3);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 3) << names.join(" / ").toStdString();
+    for (int slot = 1; slot <= 3; ++slot)
+        EXPECT_TRUE(names[slot - 1].contains(QString::number(slot))) << names[slot - 1].toStdString();
+    // Qt's own texts too, from Qt's catalogue of the language (English needs none).
+    QFileDialog box;
+    qt::SetUpFileDialog(box, *zarvo::State().BtnRightDlg->digopen);
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    const QString cancel = buttons->button(QDialogButtonBox::Cancel)->text().remove('&');
+    EXPECT_EQ(cancel == QStringLiteral("Cancel"), GetParam() == "en") << cancel.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, QtInEachLanguage, testing::ValuesIn(everyLanguage()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST_F(QtInEnglish, TheMenuTheHintsAndTheFileDialogSpeakEnglish) {
     Start();

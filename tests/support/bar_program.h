@@ -18,13 +18,8 @@ namespace qt_testing {
 class BarProgram {
 public:
     explicit BarProgram(std::filesystem::path folder) : folder_(std::move(folder)) {
+        // The program alone: it carries its catalogues.
         std::filesystem::copy_file(ZarvowinExecutable(), Program());
-        // The catalogues go with the copy, where a program looks for them beside its own folder.
-        const std::filesystem::path catalogues = ZarvowinExecutable().parent_path().parent_path() / "share";
-        if (std::filesystem::exists(catalogues))
-            std::filesystem::copy(catalogues, folder_.parent_path() / "share",
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing);
         for (const char* sub : {"home", "config", "runtime"})
             std::filesystem::create_directory(folder_ / sub);
         std::filesystem::permissions(folder_ / "runtime", std::filesystem::perms::owner_all);

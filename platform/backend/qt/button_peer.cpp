@@ -48,10 +48,14 @@ void ButtonPeer::Mirror(Change what) {
 }
 
 void ButtonPeer::mirrorAccessibleName() {
-    // A button with a caption is named by it (Qt's own name, mnemonics taken out); one that shows a
-    // picture only would be an unnamed "button" to a screen reader, so its hint names it.
+    // A button with a caption is named by it (Qt's own name, mnemonics taken out), unless it shows a
+    // hint of its own, which tells what the caption only hints at (three buttons called 設定, each of
+    // its own link). One that shows a picture only would be an unnamed "button" to a screen reader,
+    // so its hint names it.
     QString name;
-    const std::optional<QString> hint = model_.Caption().empty() ? ToQt(model_.Hint()) : std::nullopt;
+    const bool ownHint = model_.ShowHint() && !model_.Hint().empty();
+    const std::optional<QString> hint =
+        model_.Caption().empty() || ownHint ? ToQt(model_.Hint()) : std::nullopt;
     if (hint) name = Translated(ContextOf(model_), *hint);
     if (accessibleName() != name) setAccessibleName(name);
 }

@@ -3,6 +3,7 @@
 #include "text.h"
 
 #include <QFontMetrics>
+#include <QLocale>
 #include <QPalette>
 #include <QStringList>
 #include <QWidget>
@@ -17,8 +18,19 @@ namespace {
 // Families in the order they are tried, so a missing font falls back without enumerating the
 // system's fonts first.
 QStringList familiesFor(std::string_view name) {
-    if (name == "System")
+    if (name == "System") {
+        // IPA P Gothic draws Japanese and Latin text as the original's System font did; its
+        // Cyrillic is full width and it has neither Hangul nor the simplified Han forms, so a bar
+        // speaking such a language takes the desktop's sans-serif, which fontconfig picks for it.
+        // Cyrillic in the metrics of Windows' Arial, where its words fit the original's controls.
+        const QLocale::Script script = QLocale().script();
+        if (script == QLocale::CyrillicScript)
+            return {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("sans-serif")};
+        if (script != QLocale::LatinScript && script != QLocale::AnyScript &&
+            script != QLocale::JapaneseScript)
+            return {QStringLiteral("sans-serif")};
         return {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("sans-serif")};
+    }
     if (name == "Times New Roman")
         return {QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman"),
                 QStringLiteral("serif")};

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 
 #include <cerrno>
 #include <cstdio>
@@ -42,9 +43,13 @@ std::optional<std::string> spoken(std::string_view entry,
     return std::nullopt;
 }
 
-QString programCatalogue(const std::string& language) {
-    return TranslationsFolder() + QStringLiteral("/zarvowin_") + QString::fromStdString(language) +
-           QStringLiteral(".qm");
+QString catalogueName(const std::string& language) {
+    return QStringLiteral("zarvowin_") + QString::fromStdString(language) + QStringLiteral(".qm");
+}
+
+// Qt's texts are English already: only another language needs Qt's catalogue.
+bool isEnglish(std::string_view language) {
+    return language.substr(0, language.find('_')) == "en";
 }
 
 } // namespace
@@ -65,39 +70,73 @@ std::string ChooseLanguage(const LocaleEnvironment& environment,
         if (std::optional<std::string> language = spoken(list.substr(0, end), hasCatalogue)) return *language;
         list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
     }
-    if (!environment.language.empty()) return "en";
+    // A language of LANGUAGE that has no catalogue is passed over, to the locale's own.
     return spoken(locale, hasCatalogue).value_or("en");
 }
 
-QString TranslationsFolder() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/zarvowin/translations"));
+QStringList CatalogueFolders() {
+    const QString program = QCoreApplication::applicationDirPath();
+    return {program, QDir::cleanPath(program + QStringLiteral("/../share/zarvowin/translations")),
+            QString::fromLatin1(BuiltInCatalogues)};
+}
+
+QString CatalogueFile(const std::string& language) {
+    const QString name = catalogueName(language);
+    for (const QString& folder : CatalogueFolders()) {
+        QString file = folder + QLatin1Char('/') + name;
+        if (QFileInfo(file).isFile()) return file;
+    }
+    return {};
+}
+
+std::vector<std::string> BuiltInLanguages() {
+    std::vector<std::string> languages;
+    const QStringList names = QDir(QString::fromLatin1(BuiltInCatalogues))
+                                  .entryList({QStringLiteral("zarvowin_*.qm")}, QDir::Files, QDir::Name);
+    for (const QString& name : names)
+        languages.push_back(name.mid(9, name.size() - 12).toStdString());
+    return languages;
 }
 
 Translations::Translations()
     : language_(ChooseLanguage(LocaleEnvironment::OfProcess(), [](const std::string& language) {
-          return QFileInfo(programCatalogue(language)).isFile();
+          return !CatalogueFile(language).isEmpty();
       })) {
-    if (language_ != SourceLanguage) {
-        if (program_.load(programCatalogue(language_))) {
-            QCoreApplication::installTranslator(&program_);
-        } else {
-            // Without its catalogue the bar speaks its own language, and so does Qt beside it.
-            std::fprintf(stderr, "%s: the catalogue %s cannot be read; the texts stay Japanese\n",
-                         program_invocation_short_name,
-                         programCatalogue(language_).toLocal8Bit().constData());
-            language_ = SourceLanguage;
-        }
+    if (language_ != SourceLanguage && !loadProgramCatalogue()) {
+        // Without its catalogue the bar speaks its own language, and so does Qt beside it.
+        std::fprintf(stderr, "%s: no catalogue of the language %s can be read; the texts stay Japanese\n",
+                     program_invocation_short_name, language_.c_str());
+        language_ = SourceLanguage;
     }
-    // Qt's own texts (the file dialog's buttons and labels, the box's OK) in the bar's language.
-    if (qt_.load(QStringLiteral("qtbase_") + QString::fromStdString(language_),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    // Qt's own texts (the file dialog's buttons and labels, the box's OK) in the bar's language, and
+    // its locale for what Qt writes itself (the file dialog's sizes and dates) and for the fonts.
+    QLocale::setDefault(QLocale(QString::fromStdString(language_)));
+    if (!isEnglish(language_) && qt_.load(QStringLiteral("qtbase_") + QString::fromStdString(language_),
+                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qt_);
+}
+
+bool Translations::loadProgramCatalogue() {
+    // A catalogue that a file overrides but cannot give is given by the next folder, at last by the
+    // one built in.
+    const QString name = catalogueName(language_);
+    for (const QString& folder : CatalogueFolders()) {
+        const QString file = folder + QLatin1Char('/') + name;
+        if (!QFileInfo(file).isFile()) continue;
+        if (program_.load(file)) {
+            QCoreApplication::installTranslator(&program_);
+            return true;
+        }
+        std::fprintf(stderr, "%s: the catalogue %s cannot be read\n", program_invocation_short_name,
+                     file.toLocal8Bit().constData());
+    }
+    return false;
 }
 
 Translations::~Translations() {
     QCoreApplication::removeTranslator(&qt_);
     QCoreApplication::removeTranslator(&program_);
+    QLocale::setDefault(QLocale::system());
 }
 
 } // namespace vcl::qt

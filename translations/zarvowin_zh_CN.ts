@@ -1,0 +1,290 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="ja">
+<context>
+    <name>AboutBox</name>
+    <message>
+        <source>バージョン情報</source>
+        <translation>版本信息</translation>
+    </message>
+    <message>
+        <source>（試作４号）</source>
+        <translation>（第 4 号原型）</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>BtnBottomDlg</name>
+    <message>
+        <source>連動起動</source>
+        <translation>联动启动</translation>
+    </message>
+    <message>
+        <source>エディタ起動</source>
+        <translation>启动编辑器</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>連動ｱﾌﾟﾘｹｰｼｮﾝ1設定</source>
+        <translation>联动应用程序 1 设置</translation>
+    </message>
+    <message>
+        <source>連動ｱﾌﾟﾘｹｰｼｮﾝ2設定</source>
+        <translation>联动应用程序 2 设置</translation>
+    </message>
+    <message>
+        <source>連動ｱﾌﾟﾘｹｰｼｮﾝ3設定</source>
+        <translation>联动应用程序 3 设置</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>標準関連ｱﾌﾟﾘｹｰｼｮﾝ</source>
+        <translation>默认关联应用程序</translation>
+    </message>
+    <message>
+        <source>未指定</source>
+        <translation>未分配</translation>
+    </message>
+</context>
+<context>
+    <name>BtnRightDlg</name>
+    <message>
+        <source>連動ｱﾌﾟﾘｹｰｼｮﾝ設定</source>
+        <translation>联动应用程序设置</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>ｷｬﾝｾﾙ</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>タイトル &#x3000;：</source>
+        <translation>标题：</translation>
+    </message>
+    <message>
+        <source>起動ﾌｧｲﾙ名：</source>
+        <translation>启动文件：</translation>
+    </message>
+    <message>
+        <source>参照</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>すべてのファイル(*.*)</source>
+        <translation>所有文件(*.*)</translation>
+    </message>
+    <message>
+        <source>クリア</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>ﾗﾝﾁｬｰﾎﾞﾀﾝ1設定</source>
+        <translation>启动器按钮 1 设置</translation>
+    </message>
+    <message>
+        <source>ﾗﾝﾁｬｰﾎﾞﾀﾝ2設定</source>
+        <translation>启动器按钮 2 设置</translation>
+    </message>
+    <message>
+        <source>ﾗﾝﾁｬｰﾎﾞﾀﾝ3設定</source>
+        <translation>启动器按钮 3 设置</translation>
+    </message>
+    <message>
+        <source>ﾗﾝﾁｬｰﾎﾞﾀﾝ4設定</source>
+        <translation>启动器按钮 4 设置</translation>
+    </message>
+</context>
+<context>
+    <name>BtnRightDlg1</name>
+    <message>
+        <source>ダイアログ</source>
+        <translation>对话框</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>ｷｬﾝｾﾙ</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>標準連動エデイタファイル名</source>
+        <translation>默认联动编辑器的文件名</translation>
+    </message>
+    <message>
+        <source>参照</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>すべてのファイル(*.*)</source>
+        <translation>所有文件(*.*)</translation>
+    </message>
+    <message>
+        <source>現在のﾎﾟｼﾞｼｮﾝを保存する。</source>
+        <translation>保存当前位置。</translation>
+    </message>
+    <message>
+        <source>つねに手前に表示する。</source>
+        <translation>总在最前面显示。</translation>
+    </message>
+</context>
+<context>
+    <name>Form1</name>
+    <message>
+        <source>ここにﾌｧｲﾙをﾄﾞﾛｯﾌﾟしてください</source>
+        <translation>请将文件拖放到这里</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>タイトルバー</source>
+        <translation>标题栏</translation>
+    </message>
+    <message>
+        <source>ランチャ－１設定</source>
+        <translation>启动器 1 设置</translation>
+    </message>
+    <message>
+        <source>ランチャ－２設定</source>
+        <translation>启动器 2 设置</translation>
+    </message>
+    <message>
+        <source>ランチャ－３設定</source>
+        <translation>启动器 3 设置</translation>
+    </message>
+    <message>
+        <source>ランチャ－４設定</source>
+        <translation>启动器 4 设置</translation>
+    </message>
+    <message>
+        <source>バージョン表示</source>
+        <translation>显示版本</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>各種設定</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>ファイル名が長すぎます（255バイトまで）</source>
+        <translation>文件名太长（最多 255 字节）</translation>
+    </message>
+    <message>
+        <source>改行を含む文字列は設定ファイルに保存できません</source>
+        <translation>含有换行符的文本无法保存到设置文件中</translation>
+    </message>
+    <message>
+        <source>保存先のフォルダーがありません</source>
+        <translation>其所在的文件夹不存在</translation>
+    </message>
+    <message>
+        <source>同じ名前のフォルダーがあります</source>
+        <translation>已有同名的文件夹</translation>
+    </message>
+    <message>
+        <source>書き込みが許可されていません</source>
+        <translation>没有写入权限</translation>
+    </message>
+    <message>
+        <source>ディスクに空きがありません</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>ほかのプログラムが保存を終えませんでした</source>
+        <translation>另一个程序没有完成保存</translation>
+    </message>
+    <message>
+        <source>ほかのプログラムがファイルを書き換えています</source>
+        <translation>另一个程序正在改写该文件</translation>
+    </message>
+    <message>
+        <source>ファイルが大きすぎます</source>
+        <translation>文件太大</translation>
+    </message>
+    <message>
+        <source>保存できない文字が含まれています</source>
+        <translation>含有无法保存的字符</translation>
+    </message>
+    <message>
+        <source>メモリが足りません</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>書き込みに失敗しました</source>
+        <translation>写入失败</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした：設定ファイルの場所がわかりません</source>
+        <translation>无法保存设置：不知道设置文件的位置</translation>
+    </message>
+    <message>
+        <source>設定ファイル「%1」に保存できませんでした：%2</source>
+        <translation>无法保存到设置文件“%1”：%2</translation>
+    </message>
+    <message>
+        <source>未指定のボタンです</source>
+        <translation>此按钮未分配</translation>
+    </message>
+    <message>
+        <source>未指定のランチャーボタンです</source>
+        <translation>此启动器按钮未分配</translation>
+    </message>
+    <message>
+        <source>リストのインデックスが範囲を超えています (%1)</source>
+        <translation>列表索引超出范围 (%1)</translation>
+    </message>
+    <message>
+        <source>%1。</source>
+        <translation>%1。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は整数ではありません</source>
+        <translation>“%1”不是有效的整数值</translation>
+    </message>
+    <message>
+        <source>選ばれたファイルの名前はこのシステムの文字コードで表せないため使えません。</source>
+        <translation>无法使用所选文件的名称：本系统的字符编码无法表示它。</translation>
+    </message>
+    <message>
+        <source>このファイル名には使えない文字があります</source>
+        <translation>此文件名含有无法使用的字符</translation>
+    </message>
+    <message>
+        <source>NUL文字を含む文字列は設定ファイルに保存できません</source>
+        <translation>含有 NUL 字符的文本无法保存到设置文件中</translation>
+    </message>
+    <message>
+        <source>拡張子「%1」の連動ｱﾌﾟﾘｹｰｼｮﾝは設定ファイルに保存できません</source>
+        <translation>扩展名“%1”的联动应用程序无法保存到设置文件中</translation>
+    </message>
+    <message>
+        <source>このシステムの文字コードで表せない文字を含むため、入力できませんでした</source>
+        <translation>无法输入：含有本系统的字符编码无法表示的字符</translation>
+    </message>
+    <message>
+        <source>このシステムの文字コードで表せない文字（%1）を含むため、入力できませんでした</source>
+        <translation>无法输入：含有本系统的字符编码无法表示的字符（%1）</translation>
+    </message>
+</context>
+</TS>
