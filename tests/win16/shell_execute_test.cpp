@@ -158,18 +158,43 @@ TEST_F(ShellExecuteTest, ChildGetsDefaultSignalsAndAnEmptyMask) {
 
 // ---- finding the program ----------------------------------------------------------------------------
 
+constexpr const char* kNotOnPath =
+    "no such program beside this one or on PATH (a name without a folder is never "
+    "looked for in the working folder)";
+
 TEST_F(ShellExecuteTest, FindsTheProgramByItsWindowsNameOnPath) {
     helperOnPath("zarvo_record_args");
     ASSERT_GT(run("ZARVO_RECORD_ARGS.EXE", "from path", ""), 32u);
     EXPECT_EQ(waitForRecord().args, Args{"from path"});
 }
 
-TEST_F(ShellExecuteTest, FindsABareNameInTheFolderFirst) {
-    shell_test::CopyHelper(folder / "work/recorder");
-    ASSERT_GT(run("recorder", "in folder", folder / "work"), 32u);
-    const Record r = waitForRecord();
-    EXPECT_EQ(r.args, Args{"in folder"});
-    EXPECT_EQ(r.cwd, folder / "work");
+// A program planted beside a dropped file (the working folder of its start) never runs: the name
+// is the program on PATH, or nothing.
+TEST_F(ShellExecuteTest, ABareNameNeverRunsAProgramPlantedInTheWorkingFolder) {
+    const std::string marker = folder / "planted-ran";
+    for (const char* name : {"recorder", "notepad", "gnome-text-editor", "Viewer"})
+        shell_test::WriteFile(folder / ("work/" + std::string(name)), "#!/bin/sh\ntouch '" + marker + "'\n",
+                              0755);
+    helperOnPath("gnome-text-editor"); // the first of the editors NOTEPAD stands for
+    const shell_test::CapturedStderr journal;
+    EXPECT_EQ(run("recorder", "memo.txt", folder / "work"), 2u);
+    EXPECT_EQ(journal.Text(), refusalLine("recorder", kNotOnPath));
+    EXPECT_EQ(run("VIEWER.EXE", "memo.txt", folder / "work"), 2u);
+    for (const char* name : {"gnome-text-editor", "NOTEPAD.EXE", "notepad"}) {
+        ASSERT_EQ(::unlink(record.c_str()) == 0 || errno == ENOENT, true);
+        ASSERT_GT(run(name, folder / "work/memo.txt", folder / "work"), 32u) << name;
+        const Record r = waitForRecord();
+        EXPECT_EQ(r.args, Args{folder / "work/memo.txt"}) << name;
+        EXPECT_EQ(r.cwd, folder / "work") << name;
+    }
+    // The current folder is no better a place to look.
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir((folder / "work").c_str()), 0);
+    const UINT fromCurrent = run("recorder", "", "");
+    ASSERT_EQ(chdir(saved), 0);
+    EXPECT_EQ(fromCurrent, 2u);
+    EXPECT_FALSE(shell_test::Exists(marker));
 }
 
 TEST_F(ShellExecuteTest, NotepadStartsTheTextEditor) {
@@ -224,7 +249,6 @@ TEST_P(ShellExecuteError, IsReportedOnStandardErrorAndNothingStarts) {
     EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
 }
 
-constexpr const char* kNotOnPath = "no such file in the folder, and no such program beside this one or on PATH";
 constexpr const char* kNoHashBang = "the file is not a program and has no #! line (ENOEXEC)";
 
 INSTANTIATE_TEST_SUITE_P(

@@ -148,7 +148,8 @@ Outcome missingFile(std::string_view file, const Request& request) {
     const std::size_t slash = file.rfind('/');
     if (slash == std::string_view::npos)
         return refused(SE_ERR_FNF,
-                       "no such file in the folder, and no such program beside this one or on PATH");
+                       "no such program beside this one or on PATH (a name without a folder is never "
+                       "looked for in the working folder)");
     const std::string full = AbsolutePath(file.substr(0, slash + 1),
                                           request.folder.empty() ? request.currentFolder : request.folder);
     if (isFolder(full)) return refused(SE_ERR_FNF, "no such file");
@@ -200,8 +201,8 @@ Launch execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR director
  * 11 not a program, 26 the program is being written, 31 nothing opens the document (or the verb is
  * not "open"), 0 out of other resources (processes, open files) or any other failure of the system.
  *
- * What `file` names is found as program_lookup.h says (folder, the program's own folder, PATH,
- * Windows names, NOTEPAD).
+ * What `file` names is found as program_lookup.h says (a path; else a program in the program's own
+ * folder or on PATH, never in `directory`; Windows names, NOTEPAD).
  * An executable file is run; a .desktop entry is run by its Exec line with the parameters for its
  * file code (an Exec line without one does not get them, and its Path is the folder when
  * `directory` is empty); one with StartupNotify=true gets a startup id in DESKTOP_STARTUP_ID that
