@@ -402,10 +402,26 @@ TEST_F(DesktopEntryStart, TheCallsFolderBeatsPathAndAnEmptyLineGivesNoArgument) 
     EXPECT_EQ(r.cwd, folder / "other");
 }
 
-TEST_F(DesktopEntryStart, ExecWithoutFileCodeDoesNotGetTheLine) {
-    const std::string path = entry("Exec=\"" + program + "\" --only\n");
-    ASSERT_GT(run(path, "ignored", ""), 32u);
-    EXPECT_EQ(waitForRecord().args, Args{"--only"});
+// As GLib, KDE and the file managers start it: the file goes at the end.
+TEST_F(DesktopEntryStart, ExecWithoutFileCodeGetsTheFileAtItsEnd) {
+    const std::string path = entry("Exec=\"" + program + "\" --only %z\n");
+    ASSERT_GT(run(path, "a file", ""), 32u);
+    EXPECT_EQ(waitForRecord().args, (Args{"--only", "a file"}));
+}
+
+// A field code inside quotes is refused a file, whatever the name; without a file the entry starts.
+TEST_F(DesktopEntryStart, AFieldCodeInsideQuotesIsRefusedAFileButStartsWithout) {
+    const std::string path = entry("Exec=\"" + program + "\" -c \"echo \\\"%f\\\"\"\n");
+    const shell_test::CapturedStderr journal;
+    EXPECT_EQ(run(path, "plain.txt", ""), 11u);
+    EXPECT_EQ(journal.Text(),
+              refusalLine(path,
+                          "its Exec key has the field code %f inside double quotes, which the Desktop Entry "
+                          "specification forbids (field codes must not be used inside a quoted argument), so "
+                          "it is not started with a file"));
+    EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
+    ASSERT_GT(run(path, "", ""), 32u);
+    EXPECT_EQ(waitForRecord().args, (Args{"-c", "echo \"\""}));
 }
 
 TEST_F(DesktopEntryStart, ExecProgramIsLookedUpOnPath) {
@@ -438,19 +454,25 @@ constexpr const char* kBadExec = "the Exec key of the desktop entry is missing o
 
 INSTANTIATE_TEST_SUITE_P(
     ShellExecute, DesktopEntryError,
-    testing::Values(EntryErrorCase{"Exec=PROGRAM \"%f\n", 11, kBadExec},
-                    EntryErrorCase{"Exec=PROGRAM %z\n", 11, kBadExec},
-                    EntryErrorCase{"Exec=\n", 11, kBadExec},
-                    EntryErrorCase{"Exec=zarvo-no-such-program %f\n", 2,
-                                   "the program of its Exec key, \"zarvo-no-such-program\", is not found"},
-                    EntryErrorCase{
-                        "Exec=PROGRAM %f\nTryExec=zarvo-no-such-program\n", 2,
-                        "the program of its TryExec key, \"zarvo-no-such-program\", is not installed"},
-                    EntryErrorCase{"Exec=PROGRAM %f\nHidden=true\n", 2,
-                                   "the desktop entry is hidden (Hidden=true: it was deleted)"},
-                    EntryErrorCase{"Exec=PROGRAM %f\nPath=@/missing\n", 3,
-                                   "the folder of its Path key, \"@/missing\" does not exist"},
-                    EntryErrorCase{"Exec=@/app.desktop\n", 5,
-                                   "the program of its Exec key, \"@/app.desktop\", is not a program file"}));
+    testing::Values(
+        EntryErrorCase{"Exec=PROGRAM -c \"cat %f\"\n", 11,
+                       "its Exec key has the field code %f inside double quotes, which the Desktop "
+                       "Entry specification forbids (field codes must not be used inside a quoted "
+                       "argument), so it is not started with a file"},
+        EntryErrorCase{"Exec=PROGRAM \"%f\n", 11, kBadExec}, EntryErrorCase{"Exec=%f\n", 11, kBadExec},
+        EntryErrorCase{
+            "Exec=x%f\n", 11,
+            "the program of its Exec key would come from the file (a field code in its first word)"},
+        EntryErrorCase{"Exec=\n", 11, kBadExec},
+        EntryErrorCase{"Exec=zarvo-no-such-program %f\n", 2,
+                       "the program of its Exec key, \"zarvo-no-such-program\", is not found"},
+        EntryErrorCase{"Exec=PROGRAM %f\nTryExec=zarvo-no-such-program\n", 2,
+                       "the program of its TryExec key, \"zarvo-no-such-program\", is not installed"},
+        EntryErrorCase{"Exec=PROGRAM %f\nHidden=true\n", 2,
+                       "the desktop entry is hidden (Hidden=true: it was deleted)"},
+        EntryErrorCase{"Exec=PROGRAM %f\nPath=@/missing\n", 3,
+                       "the folder of its Path key, \"@/missing\" does not exist"},
+        EntryErrorCase{"Exec=@/app.desktop\n", 5,
+                       "the program of its Exec key, \"@/app.desktop\", is not a program file"}));
 
 } // namespace

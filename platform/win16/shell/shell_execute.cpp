@@ -115,8 +115,9 @@ Outcome startDesktopEntry(const std::string& path, Request request) {
             return refused(SE_ERR_FNF, "the program of its TryExec key, " + Quoted(entry->tryExec) +
                                            ", is not installed");
     }
-    std::optional<std::vector<std::string>> argv = ExecArguments(*entry, path, request.parameters);
-    if (!argv) return refused(kNotAProgram, "the Exec key of the desktop entry is missing or not valid");
+    ExecExpansion expanded = ExpandExec(*entry, path, request.parameters);
+    if (!expanded.arguments) return refused(kNotAProgram, std::move(expanded.refusal));
+    std::optional<std::vector<std::string>>& argv = expanded.arguments;
     const std::optional<std::string> program = FindProgram(argv->front(), request.searchPath, base);
     if (!program)
         return refused(SE_ERR_FNF,
@@ -203,9 +204,10 @@ Launch execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR director
  *
  * What `file` names is found as program_lookup.h says (a path; else a program in the program's own
  * folder or on PATH, never in `directory`; Windows names, NOTEPAD).
- * An executable file is run; a .desktop entry is run by its Exec line with the parameters for its
- * file code (an Exec line without one does not get them, and its Path is the folder when
- * `directory` is empty); one with StartupNotify=true gets a startup id in DESKTOP_STARTUP_ID that
+ * An executable file is run; a .desktop entry is run by its Exec line with the parameters as its
+ * one file, expanded as GLib expands it (desktop_entry.h: a line without a file code gets the file
+ * at its end; one with a field code inside quotes is refused a file), its Path the folder when
+ * `directory` is empty; one with StartupNotify=true gets a startup id in DESKTOP_STARTUP_ID that
  * the desktop backend has announced (launch_feedback.h), no other program ever gets one. Any other
  * file or folder is a document, opened by xdg-open when xdg-mime knows a program for its type, and
  * documents take no parameters. Texts in the active code page
