@@ -424,6 +424,23 @@ TEST_F(DesktopEntryStart, AFieldCodeInsideQuotesIsRefusedAFileButStartsWithout) 
     EXPECT_EQ(waitForRecord().args, (Args{"-c", "echo \"\""}));
 }
 
+// A relative program of an entry is found from its Path, never from the call's folder (a dropped
+// file's).
+TEST_F(DesktopEntryStart, ARelativeProgramIsFoundFromItsPathNotFromTheCallsFolder) {
+    shell_test::MakeFolder(folder / "download");
+    shell_test::WriteFile(folder / "download/tool", "#!/bin/sh\ntouch '" + (folder / "planted-ran") + "'\n",
+                          0755);
+    shell_test::CopyHelper(folder / "work/tool");
+    const std::string path = entry("Exec=./tool %f\nTryExec=./tool\nPath=" + (folder / "work") + "\n");
+    ASSERT_GT(run(path, "memo.txt", folder / "download"), 32u);
+    const Record r = waitForRecord();
+    EXPECT_EQ(r.args, Args{"memo.txt"});
+    EXPECT_EQ(r.cwd, folder / "download");
+    const std::string withoutPath = entry("Exec=./tool %f\n");
+    EXPECT_EQ(run(withoutPath, "memo.txt", folder / "download"), 2u);
+    EXPECT_FALSE(shell_test::Exists(folder / "planted-ran"));
+}
+
 TEST_F(DesktopEntryStart, ExecProgramIsLookedUpOnPath) {
     helperOnPath("zarvo-recorder");
     const std::string path = entry("Exec=zarvo-recorder %k\n");

@@ -286,9 +286,15 @@ TEST(StartEnvironment, WhatWasSetOrIgnoredAfterTheStartIsNotPassedOn) {
     const pid_t bar = fork();
     ASSERT_GE(bar, 0);
     if (bar == 0) {
-        struct sigaction ignore {};
+        // As a fresh program starts: every signal at its default (the test process ignores some for
+        // itself), SIGHUP ignored as nohup leaves it.
+        struct sigaction fresh {
+        }, ignore{};
+        fresh.sa_handler = SIG_DFL;
         ignore.sa_handler = SIG_IGN;
-        sigaction(SIGHUP, &ignore, nullptr); // as nohup starts it
+        for (int signal = 1; signal < NSIG; ++signal)
+            sigaction(signal, &fresh, nullptr);
+        sigaction(SIGHUP, &ignore, nullptr);
         win16::KeepStartEnvironment();
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("ZARVO_SET_LATER", "1", 1);

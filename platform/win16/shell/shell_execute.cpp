@@ -108,7 +108,10 @@ Outcome startDesktopEntry(const std::string& path, Request request) {
         if (!isFolder(request.folder))
             return refused(SE_ERR_PNF, "the folder of its Path key, " + notAFolder(request.folder));
     }
-    const std::string& base = request.folder.empty() ? request.currentFolder : request.folder;
+    // A relative program of the entry is the entry's own affair: from its Path, else from our folder,
+    // as GLib finds it; never from the call's folder, where a dropped file lies.
+    const std::string base =
+        entry->path.empty() ? request.currentFolder : AbsolutePath(entry->path, request.currentFolder);
     if (!entry->tryExec.empty()) {
         const std::optional<std::string> tried = FindProgram(entry->tryExec, request.searchPath, base);
         if (!tried || !IsProgramFile(*tried))
