@@ -41,7 +41,8 @@ std::optional<DesktopEntry> ReadDesktopEntry(std::string_view path);
 // The Exec line as the program's arguments, expanded as GLib's g_desktop_app_info_launch expands
 // it for one file: each field code is replaced in the text by its value in single quotes (%f %F %u
 // %U `file`, nothing when it is empty; %i "--icon" and Icon, its .png, .xpm or .svg ending off; %c
-// Name; %k `location`, the entry's own file; %% a %; every other code nothing), a file that no code
+// Name; %k `location`, the entry's own file; %% a %; every other code nothing: the deprecated %d %D
+// %n %N too, which the specification says to remove and GLib still fills), a file that no code
 // took is added at the end as %f would add it, and the text is then split as a POSIX shell's words
 // (GLib's g_shell_parse_argv: quotes, backslashes, a # that starts a word begins a comment).
 //
