@@ -1,6 +1,7 @@
 // Started by the tests in place of a real program: appends one record of what it received to the
 // file named by $ZARVO_RECORD, then reports whether its standard input, descriptors and session are
-// as a fully detached child's should be, and the startup id that its launcher gave it.
+// as a fully detached child's should be, the startup id that its launcher gave it, its whole
+// environment and the signals it was started with ignored.
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -36,7 +37,23 @@ bool stdinIsDevNull() {
            S_ISCHR(in.st_mode);
 }
 
+// The SigIgn line of /proc/self/status: the ignored signals as a hexadecimal mask.
+std::string ignoredSignals() {
+    char text[8192] = {};
+    const int fd = open("/proc/self/status", O_RDONLY);
+    if (fd < 0) return "";
+    const ssize_t length = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (length <= 0) return "";
+    const std::string status(text, static_cast<std::size_t>(length));
+    const std::size_t at = status.find("SigIgn:\t");
+    if (at == std::string::npos) return "";
+    return status.substr(at + 8, status.find('\n', at) - at - 8);
+}
+
 } // namespace
+
+extern char** environ;
 
 int main(int argc, char** argv) {
     const char* target = std::getenv("ZARVO_RECORD");
@@ -55,6 +72,9 @@ int main(int argc, char** argv) {
     const char* startupId = std::getenv("DESKTOP_STARTUP_ID");
     record += "startup_id_set=" + std::to_string(startupId != nullptr) + "\n";
     if (startupId != nullptr) record += "startup_id=" + std::string(startupId) + "\n";
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        record += "env=" + std::string(*variable) + "\x1e\n";
+    record += "sig_ignored=" + ignoredSignals() + "\n";
     record += "end\n";
     const int fd = open(target, O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0) return 3;

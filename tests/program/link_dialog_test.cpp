@@ -197,35 +197,73 @@ TEST_F(LinkDialog, NamesReachTheProgramWholeAsItsOneArgumentInTheFilesFolder) {
 
 // A desktop entry whose Exec hands the dropped name to a shell inside a quoted word: the shell gets
 // the name quoted, as one literal word, never as commands, from a link slot and from the editor.
-TEST_F(LinkDialog, ANameInAQuotedShellWordOfADesktopEntryStaysOneWord) {
+// A desktop entry whose Exec puts the file inside a quoted script is invalid, and is never given the
+// dropped name: no name can become a command there, whatever its quotes.
+TEST_F(LinkDialog, ADesktopEntryWithAFieldCodeInsideQuotesIsNeverGivenTheDroppedName) {
     testing_support::TempDir folder;
     Recorder recorder;
-    const std::string entry = (folder / "shell.desktop").string();
-    testing_support::WriteBytes(entry, "[Desktop Entry]\nType=Application\nExec=sh -c \"exec '" +
-                                           RecorderProgram + "' %f\"\n");
-    Store("[.txt]\nFile1=" + entry + "\n[CONFIG]\nEDITER=" + entry + "\n");
+    const std::string single = (folder / "single.desktop").string();
+    const std::string quoted = (folder / "double.desktop").string();
+    testing_support::WriteBytes(single, "[Desktop Entry]\nType=Application\nExec=sh -c 'exec \"" +
+                                            RecorderProgram + "\" \"%f\"'\n");
+    testing_support::WriteBytes(quoted, "[Desktop Entry]\nType=Application\nExec=sh -c \"exec '" +
+                                            RecorderProgram + "' \\\\\"%f\\\\\"\"\n");
+    Store("[.txt]\nFile1=" + single + "\nFile2=" + quoted + "\n[CONFIG]\nEDITER=" + quoted + "\n");
     Start();
     const std::string names[] = {"a; touch pwned; `touch pwned2`.txt", "$(touch pwned).txt",
-                                 "it's \"quoted\" 'twice'.txt", "a b\nc.txt", "-n.txt"};
-    std::size_t expected = 0;
+                                 "\"; touch pwned; \".txt", "'; touch pwned; '.txt", "a b\nc.txt"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const std::string dropped = (folder / name).string();
-        DropOnBar({dropped});
+        DropOnBar({(folder / name).string()});
         desktop->Click(*dialog().button1);
-        DropOnBar({dropped});
+        DropOnBar({(folder / name).string()});
+        desktop->Click(*dialog().button2);
+        DropOnBar({(folder / name).string()});
         desktop->Click(*dialog().Button4);
-        expected += 2;
-        const auto records = recorder.Wait(expected);
-        ASSERT_EQ(records.size(), expected);
-        for (std::size_t i = expected - 2; i < expected; ++i)
-            EXPECT_EQ(records[i].args, std::vector<std::string>{dropped});
     }
+    ExpectOnlyMarkerStarted(recorder);
     for (const char* made : {"pwned", "pwned2"}) {
         EXPECT_FALSE(std::filesystem::exists(folder / made));
         EXPECT_FALSE(std::filesystem::exists(made));
     }
     EXPECT_TRUE(desktop->messageBoxes.empty());
+}
+
+// The editor NOTEPAD.EXE and a link to a bare name are the programs on PATH: one of that name lying
+// beside the dropped file (a download's folder) never runs.
+TEST_F(LinkDialog, AProgramPlantedBesideTheDroppedFileNeverRuns) {
+    testing_support::TempDir folder;
+    Recorder recorder;
+    const std::filesystem::path marker = folder / "planted-ran";
+    std::filesystem::create_directory(folder / "bin");
+    std::filesystem::create_directory(folder / "download");
+    for (const char* name : {"notepad", "NOTEPAD.EXE", "gedit", "gnome-text-editor"}) {
+        testing_support::WriteBytes(folder / "download" / name,
+                                    "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+        std::filesystem::permissions(folder / "download" / name, std::filesystem::perms::owner_all);
+    }
+    for (const char* name : {"gedit", "gnome-text-editor"})
+        std::filesystem::copy_file(RecorderProgram, folder / "bin" / name);
+    testing_support::ScopedEnvironment environment;
+    const char* path = std::getenv("PATH");
+    environment.Set("PATH", (folder / "bin").string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+    const std::string memo = (folder / "download" / "memo.txt").string();
+    testing_support::WriteBytes(memo, "text\n");
+    Store("[.txt]\nFile1=gedit\nFile2=NOTEPAD.EXE\n[CONFIG]\nEDITER=\n"); // the editor: NOTEPAD.EXE
+    Start();
+    DropOnBar({memo});
+    desktop->Click(*dialog().Button4);
+    DropOnBar({memo});
+    desktop->Click(*dialog().button1);
+    DropOnBar({memo});
+    desktop->Click(*dialog().button2);
+    const auto records = recorder.Wait(3);
+    ASSERT_EQ(records.size(), 3u);
+    for (const auto& r : records) {
+        EXPECT_EQ(r.args, std::vector<std::string>{memo});
+        EXPECT_EQ(r.cwd, (folder / "download").string());
+    }
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST_F(LinkDialog, TheAssociatedProgramButtonOpensTheFileItself) {

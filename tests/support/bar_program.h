@@ -30,6 +30,8 @@ public:
     void UseProgram(std::filesystem::path program) { program_ = std::move(program); }
     // The arguments that the next starts pass.
     void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
+    // A program that the next starts go through, which then runs the bar in its own process (nohup).
+    void RunUnder(std::vector<std::string> wrapper) { wrapper_ = std::move(wrapper); }
     std::filesystem::path SettingsFile() const { return folder_ / "zarvowin.ini"; }
     std::filesystem::path ConfigFolder() const { return folder_ / "config"; }
 
@@ -51,7 +53,10 @@ public:
     // (kept over restarts).
     bool Start(const XSession& session, std::vector<std::string> more = {}) {
         errors_ = Fd(open(said().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
-        more.push_back("QT_QPA_PLATFORM=xcb");
+        // X11, unless the test gives another platform (which the bar itself replaces by X11).
+        if (std::none_of(more.begin(), more.end(),
+                         [](const std::string& v) { return v.starts_with("QT_QPA_PLATFORM="); }))
+            more.push_back("QT_QPA_PLATFORM=xcb");
         more.push_back("ZARVO_CODEPAGE=65001");
         // A sanitizer build's reports go to files of the bar's folder, for the test to show; ahead
         // of the test's own options, which the session passes on after these.
@@ -60,7 +65,8 @@ public:
             more.push_back(std::string(name) + "=" + (given != nullptr ? std::string(given) + ":" : "") +
                            "log_path=" + (folder_ / "sanitizer").string());
         }
-        std::vector<std::string> argv{Program().string()};
+        std::vector<std::string> argv = wrapper_;
+        argv.push_back(Program().string());
         argv.insert(argv.end(), arguments_.begin(), arguments_.end());
         process_ = std::make_unique<ChildProcess>(argv, session.Environment(UserEnvironment(std::move(more))),
                                                   -1, errors_.Get());
@@ -115,6 +121,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path program_;
     std::vector<std::string> arguments_;
+    std::vector<std::string> wrapper_;
     Fd errors_;
     std::unique_ptr<ChildProcess> process_;
 };

@@ -23,17 +23,32 @@ struct Record {
     std::string standardError;
     bool sessionLeader = false;
     std::optional<std::string> startupId; // DESKTOP_STARTUP_ID, when it was set
+    std::vector<std::string> environment; // "NAME=value", in the order the program got them
+    std::string ignoredSignals;           // /proc's SigIgn mask, hexadecimal
+
+    // The value of `name` in the environment, when it is set.
+    std::optional<std::string> Variable(std::string_view name) const {
+        for (const std::string& variable : environment)
+            if (variable.size() > name.size() && variable.starts_with(name) && variable[name.size()] == '=')
+                return variable.substr(name.size() + 1);
+        return std::nullopt;
+    }
+    bool Ignores(int signal) const {
+        return !ignoredSignals.empty() &&
+               ((std::stoull(ignoredSignals, nullptr, 16) >> (signal - 1)) & 1) != 0;
+    }
 };
 
 inline std::vector<Record> ParseRecords(std::string_view text) {
     std::vector<Record> records;
     Record current;
     while (!text.empty()) {
-        if (text.starts_with("arg=")) {
-            // Arguments may hold newlines; each ends with RS and a newline.
+        if (text.starts_with("arg=") || text.starts_with("env=")) {
+            // Arguments and variables may hold newlines; each ends with RS and a newline.
             const std::size_t end = text.find("\x1e\n");
             if (end == std::string_view::npos) break;
-            current.args.emplace_back(text.substr(4, end - 4));
+            (text.starts_with("arg=") ? current.args : current.environment)
+                .emplace_back(text.substr(4, end - 4));
             text.remove_prefix(end + 2);
             continue;
         }
@@ -54,6 +69,8 @@ inline std::vector<Record> ParseRecords(std::string_view text) {
             current.standardError = std::string(value);
         else if (line.starts_with("session_leader="))
             current.sessionLeader = value == "1";
+        else if (line.starts_with("sig_ignored="))
+            current.ignoredSignals = std::string(value);
         else if (line.starts_with("startup_id="))
             current.startupId = std::string(value);
         else if (line == "end")

@@ -129,51 +129,96 @@ TEST_P(ExecLine, GivesTheArguments) {
     entry.type = "Application";
     entry.name = "Text Editor";
     entry.icon = "accessories-text-editor";
+    entry.hasName = entry.hasIcon = true;
     entry.exec = c.exec;
-    EXPECT_EQ(ExecArguments(entry, "/apps/editor.desktop", c.file), c.expected) << "Exec=" << c.exec;
+    EXPECT_EQ(ExecArguments(entry, "/apps/editor.desktop", c.file), c.expected)
+        << "Exec=" << c.exec << " file=" << c.file;
 }
 
 using Args = std::vector<std::string>;
+constexpr auto kRefused = std::nullopt;
 INSTANTIATE_TEST_SUITE_P(
     DesktopEntry, ExecLine,
     testing::Values(
-        // 1-4: the file codes give the parameter line as one argument, or nothing
+        // 0-4: the file codes give the file as one argument, or nothing; the first code takes it
         ExecCase{"gedit %U", "a b.txt", Args{"gedit", "a b.txt"}}, ExecCase{"gedit %U", "", Args{"gedit"}},
         ExecCase{"gedit %f --new", "x", Args{"gedit", "x", "--new"}},
         ExecCase{"viewer %u", "$(rm -rf ~) \"q\" `b`;\n'", Args{"viewer", "$(rm -rf ~) \"q\" `b`;\n'"}},
-        // 5-8: inside a longer argument the code is replaced in place
+        ExecCase{"prog %f %F %u", "x", Args{"prog", "x"}},
+        // 5-9: inside a longer word the value is put in place
         ExecCase{"prog --file=%f", "x y", Args{"prog", "--file=x y"}},
         ExecCase{"prog --file=%f", "", Args{"prog", "--file="}},
         ExecCase{"prog --from=%k", "", Args{"prog", "--from=/apps/editor.desktop"}},
-        ExecCase{"prog \"%f\"", "", Args{"prog"}},
-        // 9-11: icon, name, location, percent and the old codes
+        ExecCase{"prog --files=%F", "x", Args{"prog", "--files=x"}},
+        ExecCase{"prog x%i", "", Args{"prog", "x--icon", "accessories-text-editor"}},
+        // 10-15: icon, name, location, percent, the old and unknown codes, a file no code took
         ExecCase{"prog %i %c %k", "",
                  Args{"prog", "--icon", "accessories-text-editor", "Text Editor", "/apps/editor.desktop"}},
-        ExecCase{"prog 100%%", "", Args{"prog", "100%"}},
-        ExecCase{"prog %d %D %n %N %v %m %f", "x", Args{"prog", "x"}},
-        // 12-18: quoting
+        ExecCase{"prog 100%% 50%", "", Args{"prog", "100%", "50%"}},
+        ExecCase{"prog %d %D %n %N %v %m %f", "x", Args{"prog", "x"}}, ExecCase{"prog %x", "", Args{"prog"}},
+        ExecCase{"prog --only", "x y", Args{"prog", "--only", "x y"}},
+        ExecCase{"prog \"%%f\"", "x", Args{"prog", "%f", "x"}},
+        // 16-24: quoting, as a POSIX shell's words
         ExecCase{"\"/opt/my app/run\" %f", "doc", Args{"/opt/my app/run", "doc"}},
         ExecCase{R"(sh -c "echo \"hi\" \$HOME \`x\` \\ end")", "",
                  Args{"sh", "-c", R"(echo "hi" $HOME `x` \ end)"}},
         ExecCase{R"(prog "a\b")", "", Args{"prog", R"(a\b)"}}, ExecCase{"prog \"\"", "", Args{"prog", ""}},
+        ExecCase{"prog \"%f\"", "", Args{"prog", ""}},
         ExecCase{"prog 'single $x \"y\"'", "", Args{"prog", "single $x \"y\""}},
         ExecCase{"prog a\\ b", "", Args{"prog", "a b"}},
         ExecCase{"prog   spaced\targs ", "", Args{"prog", "spaced", "args"}},
-        // 19-24: inside quotes a code's value is shell-quoted, one literal word for a shell there
-        ExecCase{R"(sh -c "echo %f > out")", "a; touch x; `id` $(id)",
-                 Args{"sh", "-c", "echo 'a; touch x; `id` $(id)' > out"}},
-        ExecCase{R"(sh -c "cat %f")", "it's", Args{"sh", "-c", R"(cat 'it'\''s')"}},
-        ExecCase{"sh -c 'cat %u'", "x \"y\"", Args{"sh", "-c", "cat 'x \"y\"'"}},
-        ExecCase{"prog \"%f\"", "x", Args{"prog", "'x'"}},
+        ExecCase{"prog a#b #comment\nnext", "", Args{"prog", "a#b", "next"}},
+        // 25-32: a field code inside quotes, after a backslash or in a comment gets no file; without
+        // one the line is expanded as any other
+        ExecCase{R"(sh -c "echo %f > out")", "a; touch x", kRefused},
+        ExecCase{R"(sh -c "cat %f")", "it's", kRefused}, ExecCase{"sh -c 'cat %u'", "x", kRefused},
+        ExecCase{"prog \\%f", "x", kRefused}, ExecCase{"prog #%f", "x", kRefused},
+        ExecCase{"prog #note", "x", kRefused}, ExecCase{"prog #note", "", Args{"prog"}},
         ExecCase{"prog \"--name=%c\" \"at %k\"", "",
                  Args{"prog", "--name='Text Editor'", "at '/apps/editor.desktop'"}},
-        ExecCase{R"(sh -c "cat %f")", "", Args{"sh", "-c", "cat "}},
-        // 25-33: refused lines
-        ExecCase{"prog \"open", "", std::nullopt}, ExecCase{"prog 'open", "", std::nullopt},
-        ExecCase{"prog %x", "", std::nullopt}, ExecCase{"prog 50%", "", std::nullopt},
-        ExecCase{"prog --files=%F", "x", std::nullopt}, ExecCase{"prog x%i", "", std::nullopt},
-        ExecCase{"", "", std::nullopt}, ExecCase{"%f", "", std::nullopt},
-        ExecCase{"prog \\", "", std::nullopt}, ExecCase{"\"\" %f", "x", std::nullopt}));
+        // 33-40: lines that are no command
+        ExecCase{"prog \"open", "", kRefused}, ExecCase{"prog 'open", "", kRefused},
+        ExecCase{"prog \\", "", kRefused}, ExecCase{"prog #", "", kRefused}, ExecCase{"", "", kRefused},
+        ExecCase{"%f", "", kRefused}, ExecCase{"  ", "", kRefused}, ExecCase{"\"\" %f", "x", kRefused}));
+
+TEST(ExecLineRefusal, NamesTheCodeAndWhereItStands) {
+    DesktopEntry entry;
+    const struct {
+        const char* exec;
+        const char* said;
+    } cases[] = {
+        {"sh -c \"cat %f\"", "%f inside double quotes"},
+        {"sh -c 'cat %U'", "%U inside single quotes"},
+        {"prog '%c' %f", "%c inside single quotes"},
+        {"prog \\%u x", "%u after a backslash"},
+        {"prog #%F x", "%F in a comment"},
+        {"prog #note", "%f that a file without one takes at its end in a comment"},
+    };
+    for (const auto& c : cases) {
+        entry.exec = c.exec;
+        const win16::ExecExpansion expanded = win16::ExpandExec(entry, "", "x");
+        EXPECT_EQ(expanded.arguments, std::nullopt) << c.exec;
+        EXPECT_EQ(expanded.refusal,
+                  "its Exec key has the field code " + std::string(c.said) +
+                      ", which the Desktop Entry specification forbids (field codes must "
+                      "not be used inside a quoted argument), so it is not started with a file")
+            << c.exec;
+    }
+}
+
+TEST(ExecLineIcon, TheIconsFileEndingComesOffAndAnEmptyNameIsAnEmptyArgument) {
+    DesktopEntry entry;
+    entry.exec = "prog %i %c";
+    entry.hasIcon = entry.hasName = true;
+    for (const auto& [icon, name] : {std::pair{"viewer.png", "viewer"},
+                                     {"viewer.svg", "viewer"},
+                                     {"viewer.xpm", "viewer"},
+                                     {"viewer.jpg", "viewer.jpg"},
+                                     {"/icons/viewer.png", "/icons/viewer.png"}}) {
+        entry.icon = icon;
+        EXPECT_EQ(ExecArguments(entry, "", ""), (Args{"prog", "--icon", name, ""})) << icon;
+    }
+}
 
 TEST(ExecLineIcon, NoIconGivesNoIconArguments) {
     DesktopEntry entry;

@@ -107,13 +107,15 @@ TEST_F(FakeDesktop, DocumentOpensWithItsApplication) {
     EXPECT_FALSE(shell_test::Exists(folder / "work/by-shell"));
 }
 
-TEST_F(FakeDesktop, DocumentIsFoundByNameInTheFolder) {
+// A name without a folder is a program's; a document in the call's folder is named by a path.
+TEST_F(FakeDesktop, ADocumentInTheFolderIsOpenedByItsPathNotByItsBareName) {
     associate("text/plain");
     shell_test::WriteFile(folder / "docs/readme.txt", "read me\n");
-    ASSERT_GT(open("readme.txt", "", folder / "docs"), 32u);
+    EXPECT_EQ(open("readme.txt", "", folder / "docs"), 2u);
+    ASSERT_GT(open("./readme.txt", "", folder / "docs"), 32u);
     const std::optional<Record> r = shell_test::WaitForRecord(record);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->args, Args{folder / "docs/readme.txt"});
+    EXPECT_EQ(r->args, Args{folder / "docs/./readme.txt"});
 }
 
 TEST_F(FakeDesktop, FolderOpensAsADocument) {
@@ -132,7 +134,7 @@ TEST_F(FakeDesktop, DocumentThatNothingOpensIsNoAssociation) {
     EXPECT_EQ(open(folder / "docs/notes.txt", "", ""), 31u);
     EXPECT_EQ(journal.Text(), shell_test::ProgramName() + ": cannot open \"" + (folder / "docs/notes.txt") +
                                   "\": no program is associated with its type \"text/plain\"\n");
-    EXPECT_EQ(open("Makefile.EXE", "", folder / "docs"), 31u);
+    EXPECT_EQ(open(folder / "docs/Makefile.EXE", "", ""), 31u);
     EXPECT_EQ(open(folder / "docs", "", ""), 31u);
     EXPECT_TRUE(shell_test::StaysUnrecorded(record));
 }

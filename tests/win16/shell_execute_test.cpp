@@ -158,18 +158,43 @@ TEST_F(ShellExecuteTest, ChildGetsDefaultSignalsAndAnEmptyMask) {
 
 // ---- finding the program ----------------------------------------------------------------------------
 
+constexpr const char* kNotOnPath =
+    "no such program beside this one or on PATH (a name without a folder is never "
+    "looked for in the working folder)";
+
 TEST_F(ShellExecuteTest, FindsTheProgramByItsWindowsNameOnPath) {
     helperOnPath("zarvo_record_args");
     ASSERT_GT(run("ZARVO_RECORD_ARGS.EXE", "from path", ""), 32u);
     EXPECT_EQ(waitForRecord().args, Args{"from path"});
 }
 
-TEST_F(ShellExecuteTest, FindsABareNameInTheFolderFirst) {
-    shell_test::CopyHelper(folder / "work/recorder");
-    ASSERT_GT(run("recorder", "in folder", folder / "work"), 32u);
-    const Record r = waitForRecord();
-    EXPECT_EQ(r.args, Args{"in folder"});
-    EXPECT_EQ(r.cwd, folder / "work");
+// A program planted beside a dropped file (the working folder of its start) never runs: the name
+// is the program on PATH, or nothing.
+TEST_F(ShellExecuteTest, ABareNameNeverRunsAProgramPlantedInTheWorkingFolder) {
+    const std::string marker = folder / "planted-ran";
+    for (const char* name : {"recorder", "notepad", "gnome-text-editor", "Viewer"})
+        shell_test::WriteFile(folder / ("work/" + std::string(name)), "#!/bin/sh\ntouch '" + marker + "'\n",
+                              0755);
+    helperOnPath("gnome-text-editor"); // the first of the editors NOTEPAD stands for
+    const shell_test::CapturedStderr journal;
+    EXPECT_EQ(run("recorder", "memo.txt", folder / "work"), 2u);
+    EXPECT_EQ(journal.Text(), refusalLine("recorder", kNotOnPath));
+    EXPECT_EQ(run("VIEWER.EXE", "memo.txt", folder / "work"), 2u);
+    for (const char* name : {"gnome-text-editor", "NOTEPAD.EXE", "notepad"}) {
+        ASSERT_EQ(::unlink(record.c_str()) == 0 || errno == ENOENT, true);
+        ASSERT_GT(run(name, folder / "work/memo.txt", folder / "work"), 32u) << name;
+        const Record r = waitForRecord();
+        EXPECT_EQ(r.args, Args{folder / "work/memo.txt"}) << name;
+        EXPECT_EQ(r.cwd, folder / "work") << name;
+    }
+    // The current folder is no better a place to look.
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir((folder / "work").c_str()), 0);
+    const UINT fromCurrent = run("recorder", "", "");
+    ASSERT_EQ(chdir(saved), 0);
+    EXPECT_EQ(fromCurrent, 2u);
+    EXPECT_FALSE(shell_test::Exists(marker));
 }
 
 TEST_F(ShellExecuteTest, NotepadStartsTheTextEditor) {
@@ -224,7 +249,6 @@ TEST_P(ShellExecuteError, IsReportedOnStandardErrorAndNothingStarts) {
     EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
 }
 
-constexpr const char* kNotOnPath = "no such file in the folder, and no such program beside this one or on PATH";
 constexpr const char* kNoHashBang = "the file is not a program and has no #! line (ENOEXEC)";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -378,10 +402,43 @@ TEST_F(DesktopEntryStart, TheCallsFolderBeatsPathAndAnEmptyLineGivesNoArgument) 
     EXPECT_EQ(r.cwd, folder / "other");
 }
 
-TEST_F(DesktopEntryStart, ExecWithoutFileCodeDoesNotGetTheLine) {
-    const std::string path = entry("Exec=\"" + program + "\" --only\n");
-    ASSERT_GT(run(path, "ignored", ""), 32u);
-    EXPECT_EQ(waitForRecord().args, Args{"--only"});
+// As GLib, KDE and the file managers start it: the file goes at the end.
+TEST_F(DesktopEntryStart, ExecWithoutFileCodeGetsTheFileAtItsEnd) {
+    const std::string path = entry("Exec=\"" + program + "\" --only %z\n");
+    ASSERT_GT(run(path, "a file", ""), 32u);
+    EXPECT_EQ(waitForRecord().args, (Args{"--only", "a file"}));
+}
+
+// A field code inside quotes is refused a file, whatever the name; without a file the entry starts.
+TEST_F(DesktopEntryStart, AFieldCodeInsideQuotesIsRefusedAFileButStartsWithout) {
+    const std::string path = entry("Exec=\"" + program + "\" -c \"echo \\\"%f\\\"\"\n");
+    const shell_test::CapturedStderr journal;
+    EXPECT_EQ(run(path, "plain.txt", ""), 11u);
+    EXPECT_EQ(journal.Text(),
+              refusalLine(path,
+                          "its Exec key has the field code %f inside double quotes, which the Desktop Entry "
+                          "specification forbids (field codes must not be used inside a quoted argument), so "
+                          "it is not started with a file"));
+    EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
+    ASSERT_GT(run(path, "", ""), 32u);
+    EXPECT_EQ(waitForRecord().args, (Args{"-c", "echo \"\""}));
+}
+
+// A relative program of an entry is found from its Path, never from the call's folder (a dropped
+// file's).
+TEST_F(DesktopEntryStart, ARelativeProgramIsFoundFromItsPathNotFromTheCallsFolder) {
+    shell_test::MakeFolder(folder / "download");
+    shell_test::WriteFile(folder / "download/tool", "#!/bin/sh\ntouch '" + (folder / "planted-ran") + "'\n",
+                          0755);
+    shell_test::CopyHelper(folder / "work/tool");
+    const std::string path = entry("Exec=./tool %f\nTryExec=./tool\nPath=" + (folder / "work") + "\n");
+    ASSERT_GT(run(path, "memo.txt", folder / "download"), 32u);
+    const Record r = waitForRecord();
+    EXPECT_EQ(r.args, Args{"memo.txt"});
+    EXPECT_EQ(r.cwd, folder / "download");
+    const std::string withoutPath = entry("Exec=./tool %f\n");
+    EXPECT_EQ(run(withoutPath, "memo.txt", folder / "download"), 2u);
+    EXPECT_FALSE(shell_test::Exists(folder / "planted-ran"));
 }
 
 TEST_F(DesktopEntryStart, ExecProgramIsLookedUpOnPath) {
@@ -414,19 +471,25 @@ constexpr const char* kBadExec = "the Exec key of the desktop entry is missing o
 
 INSTANTIATE_TEST_SUITE_P(
     ShellExecute, DesktopEntryError,
-    testing::Values(EntryErrorCase{"Exec=PROGRAM \"%f\n", 11, kBadExec},
-                    EntryErrorCase{"Exec=PROGRAM %z\n", 11, kBadExec},
-                    EntryErrorCase{"Exec=\n", 11, kBadExec},
-                    EntryErrorCase{"Exec=zarvo-no-such-program %f\n", 2,
-                                   "the program of its Exec key, \"zarvo-no-such-program\", is not found"},
-                    EntryErrorCase{
-                        "Exec=PROGRAM %f\nTryExec=zarvo-no-such-program\n", 2,
-                        "the program of its TryExec key, \"zarvo-no-such-program\", is not installed"},
-                    EntryErrorCase{"Exec=PROGRAM %f\nHidden=true\n", 2,
-                                   "the desktop entry is hidden (Hidden=true: it was deleted)"},
-                    EntryErrorCase{"Exec=PROGRAM %f\nPath=@/missing\n", 3,
-                                   "the folder of its Path key, \"@/missing\" does not exist"},
-                    EntryErrorCase{"Exec=@/app.desktop\n", 5,
-                                   "the program of its Exec key, \"@/app.desktop\", is not a program file"}));
+    testing::Values(
+        EntryErrorCase{"Exec=PROGRAM -c \"cat %f\"\n", 11,
+                       "its Exec key has the field code %f inside double quotes, which the Desktop "
+                       "Entry specification forbids (field codes must not be used inside a quoted "
+                       "argument), so it is not started with a file"},
+        EntryErrorCase{"Exec=PROGRAM \"%f\n", 11, kBadExec}, EntryErrorCase{"Exec=%f\n", 11, kBadExec},
+        EntryErrorCase{
+            "Exec=x%f\n", 11,
+            "the program of its Exec key would come from the file (a field code in its first word)"},
+        EntryErrorCase{"Exec=\n", 11, kBadExec},
+        EntryErrorCase{"Exec=zarvo-no-such-program %f\n", 2,
+                       "the program of its Exec key, \"zarvo-no-such-program\", is not found"},
+        EntryErrorCase{"Exec=PROGRAM %f\nTryExec=zarvo-no-such-program\n", 2,
+                       "the program of its TryExec key, \"zarvo-no-such-program\", is not installed"},
+        EntryErrorCase{"Exec=PROGRAM %f\nHidden=true\n", 2,
+                       "the desktop entry is hidden (Hidden=true: it was deleted)"},
+        EntryErrorCase{"Exec=PROGRAM %f\nPath=@/missing\n", 3,
+                       "the folder of its Path key, \"@/missing\" does not exist"},
+        EntryErrorCase{"Exec=@/app.desktop\n", 5,
+                       "the program of its Exec key, \"@/app.desktop\", is not a program file"}));
 
 } // namespace

@@ -37,20 +37,32 @@ protected:
     shell_test::TempFolder folder;
 };
 
-TEST_F(ProgramLookup, BareNameInTheFolderMayBeAnyFile) {
+// The call's folder is where a dropped file lies: whoever could put the file there could put a
+// program of any name beside it.
+TEST_F(ProgramLookup, ABareNameIsNeverTakenFromTheCallsFolder) {
+    for (const char* planted : {"call/tool", "call/notepad", "call/gedit", "call/Viewer", "call/Setup"})
+        program(planted);
     document("call/notes.txt");
     shell_test::MakeFolder(at("call/photos"));
-    EXPECT_EQ(find("notes.txt"), at("call/notes.txt"));
-    EXPECT_EQ(find("photos"), at("call/photos"));
-    EXPECT_EQ(find("notes.txt", ""), std::nullopt); // without a folder only PATH is searched
+    program("bin2/tool");
+    program("bin1/gedit");
+    const struct {
+        const char* name;
+        const char* found; // null: nothing
+    } cases[] = {
+        {"tool", "bin2/tool"},     {"gedit", "bin1/gedit"}, {"NOTEPAD.EXE", "bin1/gedit"},
+        {"notepad", "bin1/gedit"}, {"VIEWER.EXE", nullptr}, {"setup", nullptr},
+        {"notes.txt", nullptr},    {"photos", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(find(c.name), c.found != nullptr ? std::optional(at(c.found)) : std::nullopt) << c.name;
 }
 
-TEST_F(ProgramLookup, TheFolderComesBeforePathAndPathInItsOrder) {
-    program("call/tool");
+TEST_F(ProgramLookup, PathIsSearchedInItsOrder) {
     program("bin1/tool");
     program("bin2/tool");
     program("bin2/other");
-    EXPECT_EQ(find("tool"), at("call/tool"));
+    EXPECT_EQ(find("tool"), at("bin1/tool"));
     EXPECT_EQ(find("tool", ""), at("bin1/tool"));
     EXPECT_EQ(find("other"), at("bin2/other"));
 }
@@ -79,14 +91,14 @@ TEST_F(ProgramLookup, NeverFromTheCurrentFolderByAccident) {
     EXPECT_EQ(exact, std::nullopt);
 }
 
-TEST_F(ProgramLookup, TheProgramsOwnFolderComesAfterTheCallsFolderAndBeforePath) {
+TEST_F(ProgramLookup, TheProgramsOwnFolderComesBeforePath) {
     program("own/q.sh");
     EXPECT_EQ(find("q.sh"), at("own/q.sh"));
     EXPECT_EQ(find("q.sh", ""), at("own/q.sh"));
     program("bin1/q.sh");
     EXPECT_EQ(find("q.sh", ""), at("own/q.sh"));
     program("call/q.sh");
-    EXPECT_EQ(find("q.sh"), at("call/q.sh"));
+    EXPECT_EQ(find("q.sh"), at("own/q.sh"));
     // As on PATH, only programs: a document beside the bar is no program of that name.
     document("own/notes.txt");
     EXPECT_EQ(find("notes.txt", ""), std::nullopt);
@@ -116,8 +128,8 @@ TEST_P(WindowsName, MatchesWithoutEndingAndCase) {
     program("bin1/gedit");
     program("bin2/MyTool");
     program("bin2/Setup.sh");
-    program("call/Install");
-    document("call/Readme.txt");
+    program("bin1/Install");
+    document("bin1/Readme.txt");
     const NameCase& c = GetParam();
     EXPECT_EQ(find(c.name), c.found != nullptr ? std::optional(at(c.found)) : std::nullopt) << c.name;
 }
@@ -127,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NameCase{"GEDIT.EXE", "bin1/gedit"}, NameCase{"Gedit.exe", "bin1/gedit"},
                     NameCase{"gedit.com", "bin1/gedit"}, NameCase{"GEDIT", "bin1/gedit"},
                     NameCase{"mytool.exe", "bin2/MyTool"}, NameCase{"MYTOOL", "bin2/MyTool"},
-                    NameCase{"SETUP.SH", "bin2/Setup.sh"}, NameCase{"INSTALL.EXE", "call/Install"},
+                    NameCase{"SETUP.SH", "bin2/Setup.sh"}, NameCase{"INSTALL.EXE", "bin1/Install"},
                     // Windows names stand for programs, not documents
                     NameCase{"README.TXT", nullptr}, NameCase{"gedit.exe.bak", nullptr},
                     NameCase{".exe", nullptr}, NameCase{"gedi.exe", nullptr}));

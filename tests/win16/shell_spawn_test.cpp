@@ -5,6 +5,7 @@
 
 #include "kernel/unique_fd.h"
 #include "shell/child_reaper.h"
+#include "shell/start_environment.h"
 
 #include <cerrno>
 #include <cstring>
@@ -270,3 +271,64 @@ TEST(SpawnDetached, GivesDevNullWhereOurStandardDescriptorWouldNotSurviveTheExec
         EXPECT_EQ(records[0].standardError, expected);
     }
 }
+
+namespace {
+
+// A process that kept its start passes that on, whatever it set or ignored since: run in a child of
+// the test, which is the bar here (the keeping is once per process).
+TEST(StartEnvironment, WhatWasSetOrIgnoredAfterTheStartIsNotPassedOn) {
+    const shell_test::TempFolder folder;
+    testing_support::ScopedEnvironment environment;
+    environment.Set("ZARVO_RECORD", folder / "record");
+    environment.Set("QT_QPA_PLATFORM", "wayland");
+    environment.Set("DESKTOP_STARTUP_ID", "for-the-bar-itself");
+    environment.Unset("ZARVO_SET_LATER");
+    const pid_t bar = fork();
+    ASSERT_GE(bar, 0);
+    if (bar == 0) {
+        // As a fresh program starts: every signal at its default (the test process ignores some for
+        // itself), SIGHUP ignored as nohup leaves it.
+        struct sigaction fresh {
+        }, ignore{};
+        fresh.sa_handler = SIG_DFL;
+        ignore.sa_handler = SIG_IGN;
+        for (int signal = 1; signal < NSIG; ++signal)
+            sigaction(signal, &fresh, nullptr);
+        sigaction(SIGHUP, &ignore, nullptr);
+        win16::KeepStartEnvironment();
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("ZARVO_SET_LATER", "1", 1);
+        unsetenv("ZARVO_RECORD"); // an unset is no more passed on than a set
+        sigaction(SIGPIPE, &ignore, nullptr);
+        _exit(SpawnDetached(Command{ZARVO_RECORD_ARGS, {"record"}, {}}).started() ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(bar, &status, 0), bar);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto records = testing_support::WaitForRecords(folder / "record");
+    ASSERT_EQ(records.size(), 1u);
+    const testing_support::Record& r = records[0];
+    EXPECT_EQ(r.Variable("QT_QPA_PLATFORM"), "wayland");
+    EXPECT_EQ(r.Variable("ZARVO_SET_LATER"), std::nullopt);
+    EXPECT_EQ(r.startupId, std::nullopt);
+    EXPECT_TRUE(r.Ignores(SIGHUP));
+    EXPECT_FALSE(r.Ignores(SIGPIPE));
+    EXPECT_EQ(r.ignoredSignals, "0000000000000001");
+}
+
+// Without a kept start (a test, a tool) the environment as it is goes on, and nothing stays ignored.
+TEST(StartEnvironment, WithoutAKeptStartTheEnvironmentAsItIsGoesOn) {
+    const shell_test::TempFolder folder;
+    testing_support::ScopedEnvironment environment;
+    environment.Set("ZARVO_RECORD", folder / "record");
+    environment.Set("ZARVO_SET_NOW", "yes");
+    environment.Set("DESKTOP_STARTUP_ID", "for-the-bar-itself");
+    ASSERT_TRUE(SpawnDetached(Command{ZARVO_RECORD_ARGS, {"record"}, {}}).started());
+    const auto records = testing_support::WaitForRecords(folder / "record");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Variable("ZARVO_SET_NOW"), "yes");
+    EXPECT_EQ(records[0].startupId, std::nullopt);
+    EXPECT_EQ(records[0].ignoredSignals, "0000000000000000");
+}
+
+} // namespace

@@ -22,7 +22,8 @@ DisplayChoice ChooseDisplay(const char* display, const char* waylandDisplay, con
 bool XServerReachable(const char* display);
 
 // Reads the environment, sets QT_QPA_PLATFORM=xcb unless it says so already, and tries the X server: the
-// plain message for the user, or nothing when Qt can start.
+// plain message for the user, or nothing when Qt can start. The variable is the bar's own: what the
+// bar starts gets the environment it was started with (shell/start_environment.h).
 std::optional<std::string> PrepareDisplay();
 
 } // namespace vcl::qt

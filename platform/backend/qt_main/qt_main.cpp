@@ -5,13 +5,15 @@
 // Every way out flushes the settings layer's queued commits (for at most its exit wait) before the
 // process ends: the menu's exit and the last window's close end the loop and return from here; the
 // termination signals (SIGTERM from the session or `kill`, SIGINT, SIGHUP) end the loop the same
-// way, with status 0; the end of the X connection makes Qt call exit(), which flushes too.
+// way, with status 0; the end of the X connection makes Qt call exit(), which flushes too. A
+// termination signal the bar was started with ignored (SIGHUP under nohup) stays ignored.
 #include "command_line.h"
 #include "display_check.h"
 #include "forms.h"
 #include "kernel/standard_handles.h"
 #include "program.h"
 #include "qt_backend.h"
+#include "shell/start_environment.h"
 
 #include <QCoreApplication>
 
@@ -30,11 +32,12 @@ namespace {
 class TerminationSignals {
 public:
     // Before any other thread exists, so that every thread the program makes has them blocked and
-    // only the waiting thread takes them; started programs get the default mask back.
+    // only the waiting thread takes them; started programs get the default mask back. One that was
+    // ignored at the start is left out: blocked, it would be queued for sigwait, not dropped.
     TerminationSignals() {
         sigemptyset(&signals_);
         for (const int signal : {SIGTERM, SIGINT, SIGHUP})
-            sigaddset(&signals_, signal);
+            if (!win16::IgnoredAtStart(signal)) sigaddset(&signals_, signal);
         pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
     }
 
@@ -44,6 +47,7 @@ public:
             const std::lock_guard lock(mutex_);
             looping_ = true;
         }
+        if (sigisemptyset(&signals_) == 1) return; // all three ignored: nothing to wait for
         std::thread([this] {
             for (;;) {
                 int signal = 0;
@@ -76,6 +80,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // What the bar passes on to what it starts, before anything here sets a variable for itself.
+    win16::KeepStartEnvironment();
     // Before the display's socket or any other file is opened, so that none becomes 0, 1 or 2.
     win16::OpenStandardHandles();
     const std::span<char* const> arguments(argv + (argc > 0 ? 1 : 0), argc > 0 ? argc - 1 : 0);

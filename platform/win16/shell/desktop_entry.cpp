@@ -20,6 +20,8 @@ std::optional<DesktopEntry> fromKeyFile(const std::optional<KeyFile>& file, std:
     entry.name = translated("Name");
     entry.exec = text("Exec");
     entry.icon = translated("Icon");
+    entry.hasName = file->value(entryGroup, "Name").has_value();
+    entry.hasIcon = file->value(entryGroup, "Icon").has_value();
     entry.path = text("Path");
     entry.tryExec = text("TryExec");
     entry.hidden = file->boolean(entryGroup, "Hidden").value_or(false);
@@ -29,95 +31,212 @@ std::optional<DesktopEntry> fromKeyFile(const std::optional<KeyFile>& file, std:
     return entry;
 }
 
-// One argument of an Exec line before expansion: literal text and field codes in order.
-struct Piece {
-    char code = 0; // 0 for literal text
-    std::string text;
-    bool quoted = false; // a field code written inside quotes
-};
-struct Word {
-    std::vector<Piece> pieces;
-    bool quoted = false; // "" is an empty argument, not nothing
-};
+// ---- the words of a command line, as g_shell_parse_argv splits them --------------------------------
 
-constexpr std::string_view kFieldCodes = "fFuUick";
-constexpr std::string_view kDeprecatedCodes = "dDnNvm";
-constexpr std::string_view kQuotedEscapes = "\"`$\\";
-
-std::optional<std::vector<Word>> splitExec(std::string_view line) {
-    std::vector<Word> words;
-    std::optional<Word> current;
-    auto word = [&]() -> Word& {
-        if (!current) current.emplace();
-        return *current;
+// Cuts `line` into words with their quotes still in them: blanks (space, tab) and newlines end a
+// word outside quotes, a backslash there keeps the next character, and a # that starts a word
+// starts a comment up to the next newline. Inside double quotes a quote after an odd run of
+// backslashes does not end them. nullopt for a line that leaves a quote or a backslash open.
+std::optional<std::vector<std::string>> cutWords(std::string_view line) {
+    std::vector<std::string> words;
+    std::optional<std::string> word;
+    auto end = [&] {
+        if (word) words.push_back(std::move(*word));
+        word.reset();
     };
-    auto addChar = [&](char c) {
-        Word& w = word();
-        if (w.pieces.empty() || w.pieces.back().code != 0) w.pieces.emplace_back();
-        w.pieces.back().text += c;
+    auto current = [&]() -> std::string& {
+        if (!word) word.emplace();
+        return *word;
     };
-    enum class Quote { None, Double, Single } quote = Quote::None;
-
+    char quote = 0; // '\'', '"', '\\' (after a backslash), '#' or 'c' (in a comment)
+    bool escaped = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        if (c == '%') {
-            if (i + 1 == line.size()) return std::nullopt;
-            const char code = line[++i];
-            if (code == '%')
-                addChar('%');
-            else if (kFieldCodes.find(code) != std::string_view::npos)
-                word().pieces.push_back(Piece{code, {}, quote != Quote::None});
-            else if (kDeprecatedCodes.find(code) != std::string_view::npos)
-                word(); // expands to nothing; a word of only these is dropped below
-            else
-                return std::nullopt;
-            continue;
+        if (quote == '\\') {
+            if (c != '\n') current().append({'\\', c}); // a line continued is nothing
+            quote = 0;
+        } else if (quote == '#' || quote == 'c') {
+            quote = c == '\n' ? 0 : 'c'; // '#' is the comment's start, 'c' its rest
+        } else if (quote != 0) {
+            if (c == quote && !(quote == '"' && escaped)) quote = 0;
+            current() += c;
+        } else if (c == '\n') {
+            end();
+        } else if (c == ' ' || c == '\t') {
+            if (word && !word->empty()) end();
+        } else if (c == '\'' || c == '"') {
+            current() += c;
+            quote = c;
+        } else if (c == '\\') {
+            quote = c;
+        } else if (c == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\n')) {
+            quote = c;
+        } else {
+            current() += c;
         }
-        switch (quote) {
-        case Quote::Single:
-            if (c == '\'')
-                quote = Quote::None;
-            else
-                addChar(c);
-            break;
-        case Quote::Double:
-            if (c == '"')
-                quote = Quote::None;
-            else if (c == '\\' && i + 1 < line.size() &&
-                     kQuotedEscapes.find(line[i + 1]) != std::string_view::npos)
-                addChar(line[++i]);
-            else
-                addChar(c);
-            break;
-        case Quote::None:
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-                if (current) words.push_back(std::move(*current));
-                current.reset();
-            } else if (c == '"' || c == '\'') {
-                word().quoted = true;
-                quote = c == '"' ? Quote::Double : Quote::Single;
-            } else if (c == '\\') {
-                if (i + 1 == line.size()) return std::nullopt;
-                addChar(line[++i]);
-            } else {
-                addChar(c);
-            }
-            break;
-        }
+        escaped = c == '\\' && !escaped;
     }
-    if (quote != Quote::None) return std::nullopt;
-    if (current) words.push_back(std::move(*current));
+    // A comment may run to the end, but not a '#' that is the line's last character: GLib's
+    // tokenizer has not entered the comment yet and finds it open.
+    if (quote != 0 && quote != 'c') return std::nullopt;
+    end();
     return words;
 }
 
-// `value` as one word of a POSIX shell: in single quotes, each of its own as '\''. Nothing for
-// nothing, as GLib expands a field code without a value.
+// A word without its quotes: outside quotes a backslash keeps any character (a newline after it is
+// nothing); in single quotes everything is kept; in double quotes a backslash keeps " \ ` $ and a
+// newline, and stays before any other character.
+std::string unquote(std::string_view word) {
+    std::string out;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        if (c == '\\') {
+            if (++i < word.size() && word[i] != '\n') out += word[i];
+        } else if (c == '\'') {
+            while (++i < word.size() && word[i] != '\'')
+                out += word[i];
+        } else if (c == '"') {
+            while (++i < word.size() && word[i] != '"') {
+                if (word[i] == '\\' && i + 1 < word.size() &&
+                    std::string_view("\"\\`$\n").find(word[i + 1]) != std::string_view::npos)
+                    ++i;
+                out += word[i];
+            }
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// ---- the field codes -----------------------------------------------------------------------------
+
+// `value` as one word of a POSIX shell: in single quotes, each of its own as '\''.
 std::string shellQuoted(std::string_view value) {
-    if (value.empty()) return {};
     std::string quoted = "'";
     for (const char c : value)
         quoted += c == '\'' ? std::string_view("'\\''") : std::string_view(&c, 1);
     return quoted + "'";
+}
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Icon as a theme's name: the ending that entries often give it by mistake comes off.
+std::string iconName(std::string_view icon) {
+    if (icon.starts_with('/')) return std::string(icon);
+    const std::size_t dot = icon.rfind('.');
+    if (dot != std::string_view::npos) {
+        const std::string_view ending = icon.substr(dot);
+        if (ending == ".png" || ending == ".xpm" || ending == ".svg") icon = icon.substr(0, dot);
+    }
+    return std::string(icon);
+}
+
+// Where g_shell_parse_argv would be after the text fed so far: in single or double quotes, just
+// after a backslash outside quotes, in a comment, or free.
+class QuoteState {
+public:
+    void feed(char c) {
+        if (quote_ == '\\')
+            quote_ = 0;
+        else if (quote_ == '#')
+            quote_ = c == '\n' ? 0 : quote_;
+        else if (quote_ != 0)
+            quote_ = c == quote_ && !(quote_ == '"' && escaped_) ? 0 : quote_;
+        else if (c == '\'' || c == '"' || c == '\\')
+            quote_ = c;
+        else if (c == '#' && (previous_ == 0 || previous_ == ' ' || previous_ == '\n'))
+            quote_ = c;
+        escaped_ = c == '\\' && !escaped_;
+        previous_ = c;
+    }
+    void feed(std::string_view text) {
+        for (const char c : text)
+            feed(c);
+    }
+    // Where a value would land now, when that is not free: "inside double quotes", ...
+    std::optional<std::string_view> place() const {
+        switch (quote_) {
+        case 0:
+            return std::nullopt;
+        case '"':
+            return "inside double quotes";
+        case '\'':
+            return "inside single quotes";
+        case '#':
+            return "in a comment";
+        default:
+            return "after a backslash";
+        }
+    }
+
+private:
+    char quote_ = 0;
+    bool escaped_ = false;
+    char previous_ = 0; // none yet
+};
+
+struct ExpandedCodes {
+    std::string text;                 // to be split into words
+    std::optional<std::string> wrong; // the first field code where the rule forbids it
+};
+
+// The Exec line with its field codes replaced, as text still to be split, as GLib replaces them.
+ExpandedCodes expandCodes(const DesktopEntry& entry, std::string_view location, std::string_view file) {
+    ExpandedCodes out;
+    QuoteState state;
+    bool fileTaken = file.empty();
+    const auto add = [&](std::string_view text) {
+        out.text += text;
+        state.feed(text);
+    };
+    const auto takeFile = [&] {
+        if (!fileTaken) add(shellQuoted(file));
+        fileTaken = true;
+    };
+    const std::string_view line = entry.exec;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '%' || i + 1 == line.size()) {
+            add(line.substr(i, 1));
+            continue;
+        }
+        const char code = line[++i];
+        if (code != '%' && isLetter(code) && !out.wrong) {
+            if (const std::optional<std::string_view> place = state.place())
+                out.wrong = "%" + std::string(1, code) + " " + std::string(*place);
+        }
+        switch (code) {
+        case 'f':
+        case 'F':
+        case 'u':
+        case 'U':
+            takeFile();
+            break;
+        case 'i':
+            if (entry.hasIcon) add("--icon " + shellQuoted(iconName(entry.icon)));
+            break;
+        case 'c':
+            if (entry.hasName) add(shellQuoted(entry.name));
+            break;
+        case 'k':
+            if (!location.empty()) add(shellQuoted(location));
+            break;
+        case '%':
+            add("%");
+            break;
+        default:
+            break; // %d %D %n %N %v %m and unknown codes: nothing
+        }
+    }
+    if (!fileTaken) {
+        add(" ");
+        if (const std::optional<std::string_view> place = state.place(); place && !out.wrong)
+            out.wrong = "%f that a file without one takes at its end " + std::string(*place);
+        takeFile();
+    }
+    return out;
 }
 
 } // namespace
@@ -130,71 +249,33 @@ std::optional<DesktopEntry> ReadDesktopEntry(std::string_view path) {
     return fromKeyFile(ReadKeyFile(std::string(path)), MessagesLocale());
 }
 
+ExecExpansion ExpandExec(const DesktopEntry& entry, std::string_view location, std::string_view file) {
+    const auto refused = [](std::string why) { return ExecExpansion{std::nullopt, std::move(why)}; };
+    constexpr std::string_view invalid = "the Exec key of the desktop entry is missing or not valid";
+    // The line must be a command of its own, before any file is put in.
+    const std::optional<std::vector<std::string>> bare = cutWords(expandCodes(entry, location, "").text);
+    if (!bare || bare->empty() || unquote(bare->front()).empty()) return refused(std::string(invalid));
+    const ExpandedCodes expanded = expandCodes(entry, location, file);
+    if (!file.empty() && expanded.wrong)
+        return refused(
+            "its Exec key has the field code " + *expanded.wrong +
+            ", which the Desktop Entry specification forbids (field codes must not be used inside a "
+            "quoted argument), so it is not started with a file");
+    const std::optional<std::vector<std::string>> words = cutWords(expanded.text);
+    if (!words || words->empty()) return refused(std::string(invalid));
+    // "Exec=%f" would run the file itself.
+    if (words->front() != bare->front())
+        return refused(
+            "the program of its Exec key would come from the file (a field code in its first word)");
+    std::vector<std::string> arguments;
+    for (const std::string& word : *words)
+        arguments.push_back(unquote(word));
+    return {std::move(arguments), {}};
+}
+
 std::optional<std::vector<std::string>> ExecArguments(const DesktopEntry& entry, std::string_view location,
                                                       std::string_view file) {
-    const std::optional<std::vector<Word>> words = splitExec(entry.exec);
-    if (!words) return std::nullopt;
-
-    std::vector<std::string> arguments;
-    auto addIfSet = [&](std::string_view value) {
-        if (!value.empty()) arguments.emplace_back(value);
-    };
-    for (const Word& word : *words) {
-        if (word.pieces.size() == 1 && word.pieces.front().code != 0 && !word.pieces.front().quoted) {
-            switch (word.pieces.front().code) {
-            case 'i':
-                if (!entry.icon.empty()) {
-                    arguments.emplace_back("--icon");
-                    arguments.push_back(entry.icon);
-                }
-                break;
-            case 'c':
-                addIfSet(entry.name);
-                break;
-            case 'k':
-                addIfSet(location);
-                break;
-            default:
-                addIfSet(file);
-                break; // f F u U
-            }
-            continue;
-        }
-        if (word.pieces.empty() && !word.quoted) continue; // only deprecated codes
-        // A code inside quotes is text for whatever reads the word next, as often as not a shell
-        // (sh -c "echo %f"): its value goes in shell-quoted, as GLib puts it, so that a dropped
-        // name is one literal word there too and never a command.
-        std::string argument;
-        bool onlyEmptyCodes = !word.pieces.empty();
-        for (const Piece& piece : word.pieces) {
-            std::string_view value;
-            switch (piece.code) {
-            case 0:
-                argument += piece.text;
-                onlyEmptyCodes = false;
-                continue;
-            case 'f':
-            case 'u':
-                value = file;
-                break;
-            case 'c':
-                value = entry.name;
-                break;
-            case 'k':
-                value = location;
-                break;
-            default:
-                return std::nullopt; // %F %U %i stand for whole arguments
-            }
-            onlyEmptyCodes = onlyEmptyCodes && value.empty();
-            argument += piece.quoted ? shellQuoted(value) : std::string(value);
-        }
-        // "%f" without a file is no argument, as %f is.
-        if (onlyEmptyCodes && word.pieces.size() == 1) continue;
-        arguments.push_back(std::move(argument));
-    }
-    if (arguments.empty() || arguments.front().empty()) return std::nullopt;
-    return arguments;
+    return ExpandExec(entry, location, file).arguments;
 }
 
 } // namespace win16

@@ -14,8 +14,10 @@ namespace win16 {
 struct DesktopEntry {
     std::string type; // "Application", "Link" or "Directory"
     std::string name;
-    std::string exec; // still quoted and with its field codes; see ExecArguments
-    std::string icon; // a theme icon name or an absolute file path
+    std::string exec;     // still quoted and with its field codes; see ExpandExec
+    std::string icon;     // a theme icon name or an absolute file path
+    bool hasName = false; // Name is there, maybe empty: %c gives an empty argument then
+    bool hasIcon = false;
     std::string path; // the working folder to start the program in
     std::string tryExec;
     bool hidden = false; // the entry counts as deleted
@@ -36,12 +38,26 @@ std::optional<DesktopEntry> ParseDesktopEntry(std::string_view text, std::string
 // not parse.
 std::optional<DesktopEntry> ReadDesktopEntry(std::string_view path);
 
-// The Exec line split into its arguments, quotes undone and field codes filled: %f %F %u %U give
-// `file` as one argument (none when `file` is empty), %i gives "--icon" and Icon (none without
-// Icon), %c gives Name, %k gives `location` (the entry's own file), %% gives %, and the old codes
-// %d %D %n %N %v %m give nothing. Inside a longer argument %f %u %c %k are replaced in place.
-// nullopt for an Exec line that is empty, leaves a quote open, ends in a lone % or backslash,
-// uses an unknown code, or puts %F %U %i inside a longer argument.
+// The Exec line as the program's arguments, expanded as GLib's g_desktop_app_info_launch expands
+// it for one file: each field code is replaced in the text by its value in single quotes (%f %F %u
+// %U `file`, nothing when it is empty; %i "--icon" and Icon, its .png, .xpm or .svg ending off; %c
+// Name; %k `location`, the entry's own file; %% a %; every other code nothing: the deprecated %d %D
+// %n %N too, which the specification says to remove and GLib still fills), a file that no code
+// took is added at the end as %f would add it, and the text is then split as a POSIX shell's words
+// (GLib's g_shell_parse_argv: quotes, backslashes, a # that starts a word begins a comment).
+//
+// The Desktop Entry specification forbids a field code inside a quoted argument, and for a file it is
+// worse than undefined: in `sh -c "cat %f"` the quotes that wrap the name are text inside the
+// script's double quotes, and a name such as `"; rm x; "` is a command there. So a line with a field
+// code inside quotes, after a backslash or in a comment gets no file: `refusal` says why and there
+// are no arguments. Started without a file it expands as GLib does.
+struct ExecExpansion {
+    std::optional<std::vector<std::string>> arguments; // nullopt: refused
+    std::string refusal;                               // why, for the journal
+};
+ExecExpansion ExpandExec(const DesktopEntry& entry, std::string_view location, std::string_view file);
+
+// ExpandExec's arguments alone.
 std::optional<std::vector<std::string>> ExecArguments(const DesktopEntry& entry, std::string_view location,
                                                       std::string_view file);
 

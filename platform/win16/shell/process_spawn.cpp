@@ -5,6 +5,7 @@
 
 #include "kernel/unique_fd.h"
 #include "shell/child_reaper.h"
+#include "shell/start_environment.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,8 +17,6 @@
 #include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace win16 {
 
@@ -78,10 +77,14 @@ int prepare(SpawnSetup& s, short sessionFlag, int input, int output, int folder)
     const auto step = [&error](int result) {
         if (error == 0) error = result;
     };
-    // Every signal back to its default, glibc's two internal ones too: sigfillset leaves those out,
-    // and the spawn would then hand them over ignored.
+    // Every signal back to its default, glibc's two internal ones too (sigfillset leaves those out,
+    // and the spawn would then hand them over ignored), but those the bar was started with ignored
+    // (nohup's SIGHUP): the exec keeps them ignored, as the bar keeps them.
     sigset_t all, none;
     std::memset(&all, 0xff, sizeof all);
+    const sigset_t inherited = InheritedIgnoredSignals();
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&inherited, signal) == 1) sigdelset(&all, signal);
     sigemptyset(&none);
     step(posix_spawnattr_setflags(
         &s.attributes_, static_cast<short>(sessionFlag | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK)));
@@ -118,19 +121,10 @@ SpawnResult openFolder(const std::string& folder, UniqueFd& opened) {
     return {};
 }
 
-constexpr std::string_view kStartupIdVariable = "DESKTOP_STARTUP_ID=";
-
-// The caller's environment for the child: the startup id is the command's own or none, since the
-// caller's was given to the caller for its own first window.
-std::vector<char*> environmentFor(const Command& command, std::string& startupId) {
-    std::vector<char*> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (!std::string_view(*variable).starts_with(kStartupIdVariable)) environment.push_back(*variable);
-    if (command.startupId) {
-        startupId = std::string(kStartupIdVariable) + *command.startupId;
-        environment.push_back(startupId.data());
-    }
-    environment.push_back(nullptr);
+// What the bar was started with (start_environment.h), and the command's startup id when it has one.
+std::vector<std::string> environmentFor(const Command& command) {
+    std::vector<std::string> environment = InheritedEnvironment();
+    if (command.startupId) environment.push_back("DESKTOP_STARTUP_ID=" + *command.startupId);
     return environment;
 }
 
@@ -145,8 +139,11 @@ SpawnResult spawn(const Command& command, short sessionFlag, int output, int inp
     for (const std::string& argument : command.argv)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    std::string startupId;
-    const std::vector<char*> environment = environmentFor(command, startupId);
+    const std::vector<std::string> variables = environmentFor(command);
+    std::vector<char*> environment;
+    for (const std::string& variable : variables)
+        environment.push_back(const_cast<char*>(variable.c_str()));
+    environment.push_back(nullptr);
     SpawnResult result;
     const int failed = posix_spawn(&result.pid, command.program.c_str(), &setup.actions_, &setup.attributes_,
                                    argv.data(), environment.data());

@@ -31,7 +31,8 @@ struct SpawnResult {
 
 // Starts the command as a process of its own: a new session, standard input from /dev/null,
 // standard output and error shared with the caller, no other descriptors, default signal handling
-// and an empty signal mask, the caller's environment (with the command's startup id). The process is not
+// (but for the signals the bar was started with ignored) and an empty signal mask, the environment
+// the bar was started with (start_environment.h, with the command's startup id). The process is not
 // copied to do so. Returns once the program runs (or could not be started) without waiting for it. The
 // program stays a child of the caller's; child_reaper.h collects it once it has ended.
 SpawnResult SpawnDetached(const Command& command);

@@ -135,11 +135,12 @@ bool IsProgramFile(std::string_view path) {
 /***********************************************************************
  *  FindFile  (ShellExecute's search for the file it is given (as SearchPath))
  *
- * Kept on purpose: the call's folder first, then the program's own folder (Windows searches the
- * task's folder), then the program search path; Windows-style names (an .EXE or .COM ending, any
- * letter case) find their Linux programs, and NOTEPAD the desktop's text editor. Unlike Windows,
- * the current folder is never searched for a bare name, and the program's own folder only for
- * programs.
+ * Kept on purpose: the program's own folder (Windows searches the task's folder), then the program
+ * search path; Windows-style names (an .EXE or .COM ending, any letter case) find their Linux
+ * programs, and NOTEPAD the desktop's text editor. Unlike Windows, a bare name is never looked for
+ * in the call's folder or the current folder (Windows' own safe search,
+ * NoDefaultCurrentDirectoryInExePath): those are where a dropped file lies, and anyone who can put
+ * a file there could plant a program of the name. The program's own folder holds programs only.
  */
 std::optional<std::string> FindFile(std::string_view file, std::string_view directory,
                                     std::string_view programFolder, std::string_view searchPath,
@@ -148,13 +149,9 @@ std::optional<std::string> FindFile(std::string_view file, std::string_view dire
     if (file.find('/') != std::string_view::npos)
         return existingPath(file, directory.empty() ? currentFolder : directory);
 
-    if (!directory.empty()) {
-        if (std::string path = join(directory, file); exists(path)) return path;
-    }
     std::vector<std::string_view> folders = searchFolders(searchPath);
     if (programFolder.starts_with('/')) folders.insert(folders.begin(), programFolder);
     if (auto path = programIn(folders, file)) return path;
-    if (!directory.empty()) folders.insert(folders.begin(), directory);
     if (auto path = windowsStyleProgram(folders, file)) return path;
     if (IsNotepad(file)) {
         for (const std::string_view editor : kTextEditors)

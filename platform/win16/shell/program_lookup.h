@@ -1,4 +1,4 @@
-// Finding what a ShellExecute file name stands for: a path, a name in the call's folder or on the
+// Finding what a ShellExecute file name stands for: a path, a program in the bar's own folder or on the
 // program search path, a Windows-style program name, or NOTEPAD.EXE.
 #pragma once
 
@@ -27,12 +27,11 @@ std::string ProgramFolder();
 // `file` as an absolute path, or nullopt when nothing matches. `directory`, `programFolder` and
 // `currentFolder` are absolute; `directory` and `programFolder` may be empty.
 // - A name with '/' is a path; a relative one starts from `directory`, else from `currentFolder`.
-// - A bare name is looked up in `directory` (any file or folder), then in `programFolder` and in
-//   each folder of `searchPath` (programs only), as Windows searches the task's own folder before
-//   its path. Empty and relative entries of `searchPath` are skipped: a bare name never comes from
-//   the current folder by accident.
-// - Failing that, programs only: the name without an .EXE or .COM ending ("GEDIT.EXE" finds
-//   gedit), then the name or that stem in any letter case (ASCII; an all-lowercase entry first).
+// - A bare name is a program: looked up in `programFolder`, then in each folder of `searchPath`,
+//   never in `directory` or `currentFolder` (the folders a dropped file comes from). Empty and
+//   relative entries of `searchPath` are skipped, as they would mean the current folder.
+// - Failing that: the name without an .EXE or .COM ending ("GEDIT.EXE" finds gedit), then the
+//   name or that stem in any letter case (ASCII; an all-lowercase entry first), in the same folders.
 // - Failing that, NOTEPAD (see IsNotepad) is the first of TextEditors() on `searchPath`.
 std::optional<std::string> FindFile(std::string_view file, std::string_view directory,
                                     std::string_view programFolder, std::string_view searchPath,

@@ -108,15 +108,19 @@ Outcome startDesktopEntry(const std::string& path, Request request) {
         if (!isFolder(request.folder))
             return refused(SE_ERR_PNF, "the folder of its Path key, " + notAFolder(request.folder));
     }
-    const std::string& base = request.folder.empty() ? request.currentFolder : request.folder;
+    // A relative program of the entry is the entry's own affair: from its Path, else from our folder,
+    // as GLib finds it; never from the call's folder, where a dropped file lies.
+    const std::string base =
+        entry->path.empty() ? request.currentFolder : AbsolutePath(entry->path, request.currentFolder);
     if (!entry->tryExec.empty()) {
         const std::optional<std::string> tried = FindProgram(entry->tryExec, request.searchPath, base);
         if (!tried || !IsProgramFile(*tried))
             return refused(SE_ERR_FNF, "the program of its TryExec key, " + Quoted(entry->tryExec) +
                                            ", is not installed");
     }
-    std::optional<std::vector<std::string>> argv = ExecArguments(*entry, path, request.parameters);
-    if (!argv) return refused(kNotAProgram, "the Exec key of the desktop entry is missing or not valid");
+    ExecExpansion expanded = ExpandExec(*entry, path, request.parameters);
+    if (!expanded.arguments) return refused(kNotAProgram, std::move(expanded.refusal));
+    std::optional<std::vector<std::string>>& argv = expanded.arguments;
     const std::optional<std::string> program = FindProgram(argv->front(), request.searchPath, base);
     if (!program)
         return refused(SE_ERR_FNF,
@@ -148,7 +152,8 @@ Outcome missingFile(std::string_view file, const Request& request) {
     const std::size_t slash = file.rfind('/');
     if (slash == std::string_view::npos)
         return refused(SE_ERR_FNF,
-                       "no such file in the folder, and no such program beside this one or on PATH");
+                       "no such program beside this one or on PATH (a name without a folder is never "
+                       "looked for in the working folder)");
     const std::string full = AbsolutePath(file.substr(0, slash + 1),
                                           request.folder.empty() ? request.currentFolder : request.folder);
     if (isFolder(full)) return refused(SE_ERR_FNF, "no such file");
@@ -200,11 +205,12 @@ Launch execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR director
  * 11 not a program, 26 the program is being written, 31 nothing opens the document (or the verb is
  * not "open"), 0 out of other resources (processes, open files) or any other failure of the system.
  *
- * What `file` names is found as program_lookup.h says (folder, the program's own folder, PATH,
- * Windows names, NOTEPAD).
- * An executable file is run; a .desktop entry is run by its Exec line with the parameters for its
- * file code (an Exec line without one does not get them, and its Path is the folder when
- * `directory` is empty); one with StartupNotify=true gets a startup id in DESKTOP_STARTUP_ID that
+ * What `file` names is found as program_lookup.h says (a path; else a program in the program's own
+ * folder or on PATH, never in `directory`; Windows names, NOTEPAD).
+ * An executable file is run; a .desktop entry is run by its Exec line with the parameters as its
+ * one file, expanded as GLib expands it (desktop_entry.h: a line without a file code gets the file
+ * at its end; one with a field code inside quotes is refused a file), its Path the folder when
+ * `directory` is empty; one with StartupNotify=true gets a startup id in DESKTOP_STARTUP_ID that
  * the desktop backend has announced (launch_feedback.h), no other program ever gets one. Any other
  * file or folder is a document, opened by xdg-open when xdg-mime knows a program for its type, and
  * documents take no parameters. Texts in the active code page

@@ -1,0 +1,94 @@
+// Files dropped on the real bar from a folder someone else fills (a download's): the editor
+// NOTEPAD.EXE and a link to a bare name start the programs on PATH, never the ones of those names
+// lying beside the file; and a desktop entry whose Exec puts the file inside a quoted script is
+// refused the file, naming the rule in the journal, whatever the name holds. Drops are real XDND drops.
+#include "desktop_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace desktop_testing {
+namespace {
+
+class PlantedDrop : public DesktopTest {
+protected:
+    std::vector<std::string> BarEnvironment() const override {
+        return {"PATH=" + (Root() / "bin").string() + ":/usr/local/bin:/usr/bin:/bin"};
+    }
+
+    // A file's address as a file manager writes it: every byte but the unreserved ones escaped.
+    static std::string Address(const std::filesystem::path& file) {
+        static constexpr char digits[] = "0123456789ABCDEF";
+        std::string address = "file://";
+        for (const char c : file.string()) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (std::isalnum(byte) || std::string_view("/-._~").find(c) != std::string_view::npos) {
+                address += c;
+            } else {
+                address += '%';
+                address += digits[byte >> 4];
+                address += digits[byte & 0x0f];
+            }
+        }
+        return address;
+    }
+
+    WindowGeometry Drop(const std::filesystem::path& file) const {
+        const auto dropped = session_->Run({ZARVO_XDND_DROP, barWindow_, "92", "18", Address(file)});
+        EXPECT_EQ(dropped.exitCode, 0) << dropped.err;
+        return WaitForCentredDialog("連動起動", LinkedSize);
+    }
+};
+
+TEST_F(PlantedDrop, NeitherAPlantedProgramNorAQuotedFieldCodeRunsWhatTheFolderOrNameHolds) {
+    const std::filesystem::path download = Root() / "download";
+    const std::filesystem::path marker = Root() / "planted-ran";
+    std::filesystem::create_directory(Root() / "bin");
+    std::filesystem::create_directory(download);
+    for (const char* name : {"gedit", "notepad", "NOTEPAD.EXE", "gnome-text-editor"}) {
+        testing_support::WriteBytes(download / name, "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+        std::filesystem::permissions(download / name, std::filesystem::perms::owner_all);
+    }
+    for (const char* name : {"gedit", "gnome-text-editor"})
+        std::filesystem::copy_file(Helper(), Root() / "bin" / name);
+    const std::filesystem::path memo = download / "memo.txt";
+    const std::filesystem::path hostile = download / "\"; touch pwned; \".txt";
+    testing_support::WriteBytes(memo, "memo\n");
+    testing_support::WriteBytes(hostile, "memo\n");
+    const std::filesystem::path entry = Root() / "quoted.desktop";
+    testing_support::WriteBytes(entry, "[Desktop Entry]\nType=Application\nName=Quoted\nExec=sh -c \"exec '" +
+                                           Helper().string() + "' \\\\\"%f\\\\\"\"\n");
+    testing_support::WriteBytes(bar_->SettingsFile(),
+                                "[.txt]\nTitle1=gedit\nFile1=gedit\nTitle2=quoted\nFile2=" + entry.string() +
+                                    "\n[CONFIG]\nEDITER=\n");
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+
+    for (const Control button : {LinkButton1, EditorButton}) {
+        const WindowGeometry dialog = Drop(memo);
+        ASSERT_FALSE(HasFailure()) << bar_->Said();
+        const std::size_t before = Launches();
+        Click(dialog, button);
+        const std::vector<testing_support::Record> launches = WaitForLaunches(before + 1);
+        ASSERT_EQ(launches.size(), before + 1) << bar_->Said();
+        EXPECT_EQ(launches.back().args, std::vector<std::string>{memo.string()});
+        EXPECT_EQ(launches.back().cwd, download.string());
+    }
+
+    const WindowGeometry dialog = Drop(hostile);
+    ASSERT_FALSE(HasFailure()) << bar_->Said();
+    Click(dialog, LinkButton2);
+    const std::string refusal =
+        "zarvowin: cannot open \"" + entry.string() +
+        "\": its Exec key has the field code %f inside double quotes, which the Desktop "
+        "Entry specification forbids (field codes must not be used inside a quoted "
+        "argument), so it is not started with a file\n";
+    EXPECT_TRUE(testing_support::WaitFor([&] { return bar_->Said().find(refusal) != std::string::npos; }))
+        << bar_->Said();
+    WaitHidden(dialog, "the dialog after the refused start");
+    EXPECT_EQ(Launches(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_FALSE(std::filesystem::exists(download / "pwned"));
+    EXPECT_FALSE(std::filesystem::exists(Root() / "bar" / "pwned"));
+}
+
+} // namespace
+} // namespace desktop_testing
