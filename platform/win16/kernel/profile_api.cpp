@@ -40,6 +40,10 @@ unsigned LastErrorOf(WriteError error) {
         return ERROR_TIMEOUT;
     case WriteError::TooLarge:
         return ERROR_FILE_TOO_LARGE;
+    case WriteError::SizeLimit:
+        return ERROR_NOT_ENOUGH_QUOTA;
+    case WriteError::NoUserFolder:
+        return ERROR_ENVVAR_NOT_FOUND;
     case WriteError::OutOfMemory:
         return ERROR_NOT_ENOUGH_MEMORY;
     case WriteError::Other:
