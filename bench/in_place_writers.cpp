@@ -89,7 +89,9 @@ Figures Loop(const char* self, int rounds, bool refused) {
             static_cast<ssize_t>(bytes.size() - half))
             std::abort();
         ::close(fd);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 6000));
+        // A gap in which the bar's commits get their turn: without a lease each looks through /proc
+        // three times, and a writer that saves again first holds it back.
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (refused ? 30000 : 6000)));
     }
     std::ofstream(file.string() + ".stop") << "";
     int status = 0;
@@ -106,7 +108,7 @@ Figures Loop(const char* self, int rounds, bool refused) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--bar") return Bar(argv[2]);
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3000;
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 2000;
     std::printf("| writers' loop | rounds | the bar's replacements among them | writers' files lost per 1 "
                 "000 | bar's exit |\n");
     std::printf("|---|---|---|---|---|\n");

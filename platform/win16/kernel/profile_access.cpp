@@ -268,14 +268,14 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
     if (!lock) return failAll(FromErrno(error));
     if (lock->Kind() != LockKind::None) RemoveOldTemps(target);
 
-    // What another program wrote into the file that a rename of ours had just replaced, and the
-    // file of ours that it is to be put in place of: the next round starts from that text.
-    struct Carried {
-        std::string text;   // what it wrote
-        std::string before; // the file as we had read it, which its save replaced
-        FileIdentity over;
+    // The saves of other programs that went into a file that a rename of ours had just replaced:
+    // what that file held when we read it, and what they left in it. Every later round lays their
+    // changes over the file as it then is, until a replacement holds them.
+    struct Save {
+        std::string before;
+        std::string after;
     };
-    std::optional<Carried> carried;
+    std::vector<Save> carried;
     for (;;) {
         if (Clock::now() >= deadline) return failAll(WriteError::NeverSettled);
         // The lease is held from the read to past the rename: whoever opens the file for writing
@@ -307,21 +307,17 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
         const std::optional<FileIdentity> identity =
             exists ? std::optional(IdentityOf(current.info)) : std::nullopt;
         if (exists && env.writable && !env.writable(target)) return failAll(WriteError::AccessDenied);
-        const bool redo = carried.has_value();
-        if (redo && identity == carried->over) {
-            current.bytes = carried->text;
-        } else if (!exists && location.seed) {
+        const bool redo = !carried.empty();
+        if (!exists && location.seed) {
             FileContent seed = ReadWholeFile(*location.seed, kEditRoom);
             if (seed.status == ReadStatus::Failed) return failAll(FromErrno(seed.error));
             current.bytes = std::move(seed.bytes);
         }
         before = current.bytes;
         ProfileDocument document = ProfileDocument::ParseOwned(std::move(current.bytes), cp);
-        // Yet another program saved over our file meanwhile: both saves are kept, the earlier one's
-        // changes laid over the later one's file.
-        if (redo && identity != carried->over)
-            ApplyChanges(document, ProfileDocument::Parse(carried->before, cp),
-                         ProfileDocument::Parse(carried->text, cp));
+        for (const Save& save : carried)
+            ApplyChanges(document, ProfileDocument::Parse(save.before, cp),
+                         ProfileDocument::Parse(save.after, cp));
         std::fill(outcomes.begin(), outcomes.end(), WriteError::None);
         std::fill(decided.begin(), decided.end(), false);
         bool changed = false;
@@ -338,7 +334,7 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
             for (const OwnedEdit& edit : commits[n].edits)
                 changed = Apply(document, edit) == EditResult::Changed || changed;
         }
-        // A redone round puts the other program's text in place of ours even when our keys are in it.
+        // A redone round puts the other programs' saves in place even when our keys are in the file.
         if (!changed && !redo) return outcomes;
         std::string storage;
         const std::vector<std::string_view> pieces = document.Pieces(storage);
@@ -370,12 +366,12 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
             if (opened || rewritten) {
                 FileContent theirs = ReadOpenFile(lease.Fd(), kEditRoom);
                 if (theirs.status == ReadStatus::Failed) return failAll(FromErrno(theirs.error));
-                carried = Carried{std::move(theirs.bytes), std::move(before), *written};
+                carried.push_back({std::move(before), std::move(theirs.bytes)});
                 continue;
             }
         }
         // The other program's save is in the file now, under ours.
-        carried.reset();
+        carried.clear();
         lock->RecordWritten(*written);
         storage.clear();
         storage.shrink_to_fit();
