@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 
 namespace {
@@ -38,6 +39,14 @@ extern "C" int fsync(int fd) {
     if (const int error = Failure(); error != 0) {
         errno = error;
         return -1;
+    }
+    // With $ZARVO_FOLDER_FSYNC_FAILS_WITH only the flush of a folder fails, as a rename that an
+    // I/O error keeps from the disk.
+    struct stat info {};
+    if (const char* text = std::getenv("ZARVO_FOLDER_FSYNC_FAILS_WITH");
+        text != nullptr && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = static_cast<int>(std::strtol(text, nullptr, 10));
+        if (errno != 0) return -1;
     }
     return real(fd);
 }

@@ -224,7 +224,8 @@ TEST_P(ShellExecuteError, IsReportedOnStandardErrorAndNothingStarts) {
     EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
 }
 
-constexpr const char* kNotOnPath = "no such file in the folder, and no such program beside this one or on PATH";
+constexpr const char* kNotOnPath =
+    "no such file in the folder, and no such program beside this one or on PATH";
 constexpr const char* kNoHashBang = "the file is not a program and has no #! line (ENOEXEC)";
 
 INSTANTIATE_TEST_SUITE_P(

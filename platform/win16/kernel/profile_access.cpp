@@ -355,7 +355,11 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
         // this commit's keys, in another round.
         if (exists) {
             struct stat after {};
-            const bool opened = HasWriters(lease, current.info);
+            // An opener that has its right to write but has not yet broken the lease shows too: the
+            // kernel lends no lease again while anyone may write.
+            const bool opened =
+                HasWriters(lease, current.info) ||
+                (lease.Got() == ReadLease::State::Held && lease.Retake() == ReadLease::State::Writers);
             if (opened && !WaitForWriters(lease, current.info, deadline))
                 return failAll(WriteError::NeverSettled);
             // Its change time moved with the rename (one name fewer); a write moves its modification

@@ -86,10 +86,9 @@ private:
     std::deque<Commit> queued_;
     std::optional<fs::path> busy_;             // the file whose commits the thread carries out now
     std::map<fs::path, WriteError> unflushed_; // the first failure of each file since its last flush
-    std::vector<Commit> lost_;                 // commits that failed during the flush at exit
+    std::vector<Commit> failed_;               // commits that failed since their file's last flush
     std::vector<OwnedEdit> busyEdits_;         // the edits of the commits being carried out
     std::unique_ptr<std::thread> worker_;
-    bool exiting_ = false;
     bool stopping_ = false;
 };
 
@@ -180,6 +179,7 @@ WriteError CommitQueue::Flush(const std::optional<fs::path>& target,
         if (error == WriteError::None) error = it->second;
         it = unflushed_.erase(it);
     }
+    std::erase_if(failed_, [&](const Commit& c) { return !target || c.location.target == *target; });
     return error;
 }
 
@@ -228,7 +228,7 @@ void CommitQueue::Work() {
         for (std::size_t n = 0; n < batch.size(); ++n)
             if (outcomes[n] != WriteError::None && !batch[n].waited) {
                 unflushed_.emplace(target, outcomes[n]);
-                if (exiting_) lost_.push_back(std::move(batch[n]));
+                failed_.push_back(std::move(batch[n]));
             }
         busy_.reset();
         busyEdits_.clear();
@@ -239,16 +239,15 @@ void CommitQueue::Work() {
 }
 
 void CommitQueue::FlushAtExit() {
-    {
-        const std::lock_guard lock(mutex_);
-        exiting_ = true;
-    }
-    const bool timedOut = Flush(std::nullopt, Clock::now() + kExitFlush) == WriteError::TimedOut;
     std::unique_lock lock(mutex_);
+    // The wait of a flush, without taking the failures it finds: they are what is told below.
+    const bool timedOut =
+        !idle_->wait_until(lock, Clock::now() + kExitFlush, [this] { return !Queued(std::nullopt); });
     stopping_ = true;
-    // What was not saved: commits that failed meanwhile, and those that had not ended in time.
+    // What was not saved: commits that failed (since their file's last flush), and those that had
+    // not ended in time.
     std::map<fs::path, std::vector<OwnedEdit>> unsaved;
-    for (const Commit& commit : lost_)
+    for (const Commit& commit : failed_)
         unsaved[commit.location.target].insert(unsaved[commit.location.target].end(), commit.edits.begin(),
                                                commit.edits.end());
     if (timedOut) {
@@ -261,8 +260,8 @@ void CommitQueue::FlushAtExit() {
     work_->notify_all();
     if (!unsaved.empty()) {
         for (const auto& [file, edits] : unsaved)
-            std::fprintf(stderr, "zarvowin: settings not saved to %s%s: %s\n", file.c_str(),
-                         timedOut ? " within the exit's wait" : "", KeysOf(edits).c_str());
+            std::fprintf(stderr, "zarvowin: settings not saved to %s: %s\n", file.c_str(),
+                         KeysOf(edits).c_str());
         // The writer thread may still be at work (a disk that does not answer): the process ends
         // here, before exit destroys anything that thread uses.
         std::fflush(nullptr);
@@ -277,9 +276,8 @@ void CommitQueue::ForgetInChild() {
     queued_.clear();
     busy_.reset();
     busyEdits_.clear();
-    lost_.clear();
+    failed_.clear();
     unflushed_.clear();
-    exiting_ = false;
     stopping_ = false;
     // The thread is the parent's; its object, and what it waited on, are let go without a join or
     // a destructor (owner mechanics).
