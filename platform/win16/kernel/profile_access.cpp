@@ -102,7 +102,9 @@ std::size_t TotalSize(const std::vector<std::string_view>& pieces) {
 }
 
 // Puts into `into` what another program changed from `before` to `after`, key by key: a save of
-// its that went into a file that ours had replaced, laid over what stands there now.
+// its that went into a file that ours had just replaced, laid over what stands there now. Only what
+// it set: a key missing from its save may only be one it never saw (it read the file before
+// another save), and dropping it would lose that save.
 void ApplyChanges(ProfileDocument& into, const ProfileDocument& before, const ProfileDocument& after) {
     for (const std::string& section : after.SectionNames()) {
         const auto keys = after.KeyNames(section);
@@ -110,15 +112,6 @@ void ApplyChanges(ProfileDocument& into, const ProfileDocument& before, const Pr
             if (std::optional<std::string> value = after.Find(section, key);
                 value != before.Find(section, key))
                 into.Set(section, key, *value);
-    }
-    for (const std::string& section : before.SectionNames()) {
-        const auto kept = after.KeyNames(section);
-        if (!kept) {
-            into.RemoveSection(section);
-            continue;
-        }
-        for (const std::string& key : before.KeyNames(section).value_or(std::vector<std::string>{}))
-            if (!after.Find(section, key)) into.RemoveKey(section, key);
     }
 }
 
@@ -276,6 +269,19 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
         std::string after;
     };
     std::vector<Save> carried;
+    // Saves that reached a file of ours just replaced: once their writers are done, what they wrote.
+    for (const Commit& commit : commits) {
+        if (!commit.replaced) continue;
+        for (;;) {
+            const std::optional<bool> writing = OpenForWriting(commit.replaced->Get());
+            if (!writing || !*writing) break;
+            if (Clock::now() >= deadline) return failAll(WriteError::NeverSettled);
+            std::this_thread::sleep_for(kWritersPoll);
+        }
+        FileContent theirs = ReadOpenFile(commit.replaced->Get(), kEditRoom);
+        if (theirs.status == ReadStatus::Failed) return failAll(FromErrno(theirs.error));
+        carried.push_back({commit.replacedBefore, std::move(theirs.bytes)});
+    }
     for (;;) {
         if (Clock::now() >= deadline) return failAll(WriteError::NeverSettled);
         // The lease is held from the read to past the rename: whoever opens the file for writing
@@ -382,6 +388,20 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
         document.Compact();
         Cache().Put(target, *written, writtenAt,
                     std::make_shared<const ProfileDocument>(std::move(document)));
+        // A program whose open of the replaced file was under way at the rename breaks the lease,
+        // which stays on that file: its save is then put in again by a commit of its own.
+        if (exists)
+            std::move(lease).Retire(
+                target, [location, env, cp, before = std::move(before)](std::shared_ptr<UniqueFd> replaced) {
+                    Commit again;
+                    again.id = NextCommitId();
+                    again.location = location;
+                    again.env = env;
+                    again.codePage = cp;
+                    again.replaced = std::move(replaced);
+                    again.replacedBefore = before;
+                    Submit(std::move(again));
+                });
         // Others may go on while the rename is made durable; a rename that was not is no save.
         lock.reset();
         if (const int failed = SyncFolder(target.parent_path()); failed != 0)

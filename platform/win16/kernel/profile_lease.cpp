@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace win16::profile {
 
@@ -29,6 +30,9 @@ struct ReadLease::Entry {
     explicit Entry(int descriptor) : fd(descriptor) {}
     const int fd;
     std::atomic<bool> broken{false};
+    // A retired lease: its descriptor, kept here, and what its break starts.
+    std::shared_ptr<UniqueFd> kept;
+    std::function<void(std::shared_ptr<UniqueFd>)> onBreak;
 };
 
 namespace {
@@ -69,13 +73,20 @@ public:
     pid_t Thread();
     void Add(const std::shared_ptr<ReadLease::Entry>& entry);
     void Remove(int fd);
+    // Keeps `entry` (its descriptor in `entry->kept`) as the retired lease of `target`, in place of
+    // the one before, which is given back and closed.
+    void Retire(const fs::path& target, const std::shared_ptr<ReadLease::Entry>& entry);
 
 private:
     void Run(std::promise<pid_t> started);
     void GiveBack(int fd, bool anyway);
 
+public:
+    void Break(int fd) { GiveBack(fd, true); }
+
     std::mutex mutex_;
     std::map<int, std::shared_ptr<ReadLease::Entry>> entries_;
+    std::map<fs::path, std::shared_ptr<ReadLease::Entry>> retired_;
     pid_t thread_ = 0;
 };
 
@@ -121,14 +132,41 @@ void LeaseBreaks::Remove(int fd) {
     entries_.erase(fd);
 }
 
-void LeaseBreaks::GiveBack(int fd, bool anyway) {
-    const std::lock_guard lock(mutex_);
-    for (auto it = fd < 0 ? entries_.begin() : entries_.find(fd);
-         it != entries_.end() && (fd < 0 || it->first == fd); ++it) {
-        if (!anyway && !BeingBroken(it->first)) continue;
-        fcntl(it->first, F_SETLEASE, F_UNLCK);
-        it->second->broken = true;
+void LeaseBreaks::Retire(const fs::path& target, const std::shared_ptr<ReadLease::Entry>& entry) {
+    std::shared_ptr<ReadLease::Entry> before;
+    {
+        const std::lock_guard lock(mutex_);
+        std::shared_ptr<ReadLease::Entry>& slot = retired_[target];
+        before = std::move(slot);
+        slot = entry;
+        if (before) entries_.erase(before->fd);
     }
+    if (before) fcntl(before->fd, F_SETLEASE, F_UNLCK); // closed with its last owner
+}
+
+void LeaseBreaks::GiveBack(int fd, bool anyway) {
+    std::vector<std::shared_ptr<ReadLease::Entry>> retired;
+    {
+        const std::lock_guard lock(mutex_);
+        for (auto it = fd < 0 ? entries_.begin() : entries_.find(fd);
+             it != entries_.end() && (fd < 0 || it->first == fd); ++it) {
+            if (!anyway && !BeingBroken(it->first)) continue;
+            fcntl(it->first, F_SETLEASE, F_UNLCK);
+            if (it->second->broken.exchange(true) || !it->second->onBreak) continue;
+            retired.push_back(it->second);
+        }
+        for (const auto& entry : retired) {
+            entries_.erase(entry->fd);
+            for (auto it = retired_.begin(); it != retired_.end(); ++it)
+                if (it->second == entry) {
+                    retired_.erase(it);
+                    break;
+                }
+        }
+    }
+    // Outside the lock: what a break starts (a commit) may take a lease of its own.
+    for (const auto& entry : retired)
+        entry->onBreak(entry->kept);
 }
 
 void LeaseBreaks::Run(std::promise<pid_t> started) {
@@ -193,6 +231,34 @@ bool ReadLease::Broken() const {
         entry_->broken = true;
     }
     return entry_->broken;
+}
+
+void ReadLease::Retire(const fs::path& target, std::function<void(std::shared_ptr<UniqueFd>)> broken) && {
+    if (!entry_ || state_ != State::Held) return;
+    if (Broken()) {
+        // Broken already: what it starts starts now.
+        LeaseBreaks::Get().Remove(fd_.Get());
+        entry_.reset();
+        broken(std::make_shared<UniqueFd>(fd_.Release()));
+        return;
+    }
+    entry_->onBreak = std::move(broken);
+    entry_->kept = std::make_shared<UniqueFd>(fd_.Release());
+    LeaseBreaks::Get().Retire(target, entry_);
+    // A break between the look above and now had no one to start: it is looked at once more.
+    if (BeingBroken(entry_->kept->Get())) LeaseBreaks::Get().Break(entry_->kept->Get());
+    entry_.reset();
+}
+
+std::optional<bool> OpenForWriting(int fd) {
+    const bool held = fcntl(fd, F_GETLEASE) == F_RDLCK;
+    // Asked again even where one is held: the kernel lends none while anyone may write.
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        if (!held) fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    if (errno == EAGAIN) return true;
+    return std::nullopt;
 }
 
 ReadLease::ReadLease(ReadLease&&) noexcept = default;

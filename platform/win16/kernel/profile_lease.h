@@ -9,7 +9,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/types.h>
 
 namespace win16::profile {
@@ -49,6 +52,13 @@ public:
     // writing any more.
     State Retake();
 
+    // After a replacement: the lease stays on the replaced file, kept by the breaks' thread until
+    // the next replacement of `target` retires its own, so that a program that reached that file
+    // just before the rename (its open under way) is still seen: its break calls `broken` (on the
+    // breaks' thread), which is given the replaced file's descriptor, to read once it is written.
+    void Retire(const std::filesystem::path& target,
+                std::function<void(std::shared_ptr<UniqueFd>)> broken) &&;
+
     struct Entry; // what the breaks' thread knows of a lease
 
 private:
@@ -58,6 +68,10 @@ private:
     int error_ = 0;
     std::shared_ptr<Entry> entry_;
 };
+
+// Whether someone has the file of `fd` open for writing (a lease is refused with EAGAIN): nullopt
+// where no lease can be had.
+std::optional<bool> OpenForWriting(int fd);
 
 // Whether a process the user may see has the file (device, inode) open for writing, from /proc;
 // the processes of other users, other PID namespaces and other machines are not seen.
