@@ -13,6 +13,7 @@
 #include "hostile_inputs.h"
 #include "shell/child_reaper.h"
 #include "shell/image_decoder.h"
+#include "kernel/profile_document.h"
 #include "win16.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <poll.h>
+#include <random>
 #include <string>
 #include <string_view>
 #include <sys/file.h>
@@ -274,6 +276,8 @@ std::string SaveOutcome(win16::DWORD error) {
         return "refused: disk full";
     case win16::ERROR_FILE_TOO_LARGE:
         return "refused: too large";
+    case win16::ERROR_NOT_ENOUGH_QUOTA:
+        return "refused: over the process's file-size limit";
     default:
         return "refused: error " + std::to_string(error);
     }
@@ -353,6 +357,76 @@ void SaveActions(Measured& m, const fs::path& file, const std::string& prefix, i
 }
 
 const std::string kSlowFsync = std::string("LD_PRELOAD=") + ZARVO_SLOW_FSYNC;
+
+// The writers' loop: programs that save the file in place (open with truncation, half of it, a
+// pause, the rest), `rounds` times, against a bar (a child of this process) that commits one action
+// after another; the note gives the writers' saves lost per 1 000, and the slowest call is the
+// bar's slowest action on its calling thread. `gap` is the longest pause between two saves, in
+// which the bar's commits get their turn.
+Measured WritersLoop(const fs::path& file, int rounds, std::chrono::microseconds gap) {
+    WriteFile(file, "[CONFIG]\nEDITER=NOTEPAD.EXE\n");
+    const fs::path stop = file.string() + ".stop";
+    int slowest[2];
+    if (pipe(slowest) != 0) return {};
+    const pid_t bar = fork();
+    if (bar == 0) {
+        close(slowest[0]);
+        Measured m;
+        for (int n = 0; !fs::exists(stop); ++n) {
+            Timed(m, [&] {
+                const win16::ActionScope action;
+                return WriteSetting(file, "bar", ("b" + std::to_string(n)).c_str(), "1");
+            });
+            win16::WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str());
+        }
+        const long long ns = std::chrono::nanoseconds(m.slowest).count();
+        _exit(write(slowest[1], &ns, sizeof ns) == sizeof ns ? 0 : 1);
+    }
+    close(slowest[1]);
+    const auto parsed = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return win16::profile::ProfileDocument::Parse(std::string(std::istreambuf_iterator<char>(in), {}),
+                                                      win16::CodePage::Utf8);
+    };
+    while (!parsed().Find("bar", "b0"))
+        std::this_thread::sleep_for(1ms);
+    std::mt19937 random(28);
+    int replacements = 0;
+    ino_t last = 0;
+    for (int round = 0; round < rounds; ++round) {
+        auto document = parsed();
+        document.Set("writers", "w" + std::to_string(round), std::to_string(round));
+        const std::string bytes = document.Serialize();
+        const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+        struct stat info {};
+        fstat(fd, &info);
+        replacements += round > 0 && info.st_ino != last;
+        last = info.st_ino;
+        const std::size_t half = bytes.size() / 2;
+        const bool whole = ::write(fd, bytes.data(), half) == static_cast<ssize_t>(half) &&
+                           (std::this_thread::sleep_for(std::chrono::microseconds(random() % 400)), true) &&
+                           ::write(fd, bytes.data() + half, bytes.size() - half) ==
+                               static_cast<ssize_t>(bytes.size() - half);
+        ::close(fd);
+        if (!whole) return {};
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % gap.count()));
+    }
+    WriteFile(stop, "");
+    long long ns = 0;
+    Measured m;
+    if (read(slowest[0], &ns, sizeof ns) == sizeof ns) m.slowest = std::chrono::nanoseconds(ns);
+    close(slowest[0]);
+    waitpid(bar, nullptr, 0);
+    const auto document = parsed();
+    int lost = 0;
+    for (int round = 0; round < rounds; ++round)
+        lost += document.Find("writers", "w" + std::to_string(round)) != std::to_string(round);
+    m.calls = rounds;
+    m.note = std::to_string(lost * 1000 / std::max(rounds, 1)) + " writers' saves lost per 1000 (" +
+             std::to_string(lost) + " of " + std::to_string(rounds) + "; the bar replaced the file " +
+             std::to_string(replacements) + " times among them)";
+    return m;
+}
 
 void AddSaveCases(std::vector<Case>& cases) {
     cases.push_back({"lock-held-8s", "settings lock held 8 s by another process: an action of four keys",
@@ -507,6 +581,20 @@ void AddSaveCases(std::vector<Case>& cases) {
                          return SaveAction(root / "limited.ini", {"ONTOP", "TOP", "LEFT", "EDITER"}, true,
                                            std::string(100, 'v'));
                      }});
+    cases.push_back({"in-place-writers",
+                     "programs saving the file in place, 2 000 times, against the bar's commits", "300 times",
+                     [](const fs::path& root, bool quick) { MarkQuick(root, quick); },
+                     [](const fs::path& root) {
+                         return WritersLoop(root / "writers.ini", IsQuick(root) ? 300 : 2000, 6000us);
+                     }});
+    cases.push_back({"in-place-writers-no-lease",
+                     "the same, 500 times, where the kernel lends no lease (the writers looked for in /proc)",
+                     "100 times",
+                     [](const fs::path& root, bool quick) { MarkQuick(root, quick); },
+                     [](const fs::path& root) {
+                         return WritersLoop(root / "writers.ini", IsQuick(root) ? 100 : 500, 30000us);
+                     },
+                     {kSlowFsync, "ZARVO_LEASES_FAIL_WITH=13"}});
 }
 
 std::vector<Case> Cases() {

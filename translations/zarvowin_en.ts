@@ -223,6 +223,14 @@
         <translation>the file is too large</translation>
     </message>
     <message>
+        <source>このプログラムに許されたファイルの大きさを超えます</source>
+        <translation>it is bigger than the files this program may write (a limit of the process, such as ulimit -f)</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした：HOME も XDG_CONFIG_HOME も使えるフォルダーを示していません</source>
+        <translation>The settings could not be saved: neither HOME nor XDG_CONFIG_HOME names a usable folder</translation>
+    </message>
+    <message>
         <source>保存できない文字が含まれています</source>
         <translation>it holds characters that cannot be saved</translation>
     </message>

@@ -36,6 +36,8 @@ std::string Reason(win16::DWORD error) {
         return vcl::ProgramText("Messages", "ほかのプログラムがファイルを書き換えています");
     case win16::ERROR_FILE_TOO_LARGE:
         return vcl::ProgramText("Messages", "ファイルが大きすぎます");
+    case win16::ERROR_NOT_ENOUGH_QUOTA:
+        return vcl::ProgramText("Messages", "このプログラムに許されたファイルの大きさを超えます");
     case win16::ERROR_INVALID_PARAMETER:
         return vcl::ProgramText("Messages", "保存できない文字が含まれています");
     case win16::ERROR_NOT_ENOUGH_MEMORY:
@@ -50,6 +52,11 @@ vcl::MessageText SaveFailureMessage(const WriteFailure& failure) {
     // A program whose own path cannot be named has no settings file to name.
     if (failure.file.empty())
         return vcl::ProgramText("Messages", "設定を保存できませんでした：設定ファイルの場所がわかりません");
+    // An installed copy keeps no file beside itself: with no folder of the user's there is none.
+    if (failure.error == win16::ERROR_ENVVAR_NOT_FOUND)
+        return vcl::ProgramText(
+            "Messages",
+            "設定を保存できませんでした：HOME も XDG_CONFIG_HOME も使えるフォルダーを示していません");
     // The file that the person would open: for an installed copy the user's own, not the one beside
     // the program.
     return vcl::MessageText(vcl::ProgramText("Messages", "設定ファイル「%1」に保存できませんでした：%2"))

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 
 namespace {
@@ -39,6 +40,14 @@ extern "C" int fsync(int fd) {
         errno = error;
         return -1;
     }
+    // With $ZARVO_FOLDER_FSYNC_FAILS_WITH only the flush of a folder fails, as a rename that an
+    // I/O error keeps from the disk.
+    struct stat info {};
+    if (const char* text = std::getenv("ZARVO_FOLDER_FSYNC_FAILS_WITH");
+        text != nullptr && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = static_cast<int>(std::strtol(text, nullptr, 10));
+        if (errno != 0) return -1;
+    }
     return real(fd);
 }
 
@@ -55,7 +64,7 @@ extern "C" int fdatasync(int fd) {
 // With $ZARVO_FLOCK_FAILS_WITH (an errno value) every flock() fails with it, as on a file system
 // without flock() (NFS without its lock service: ENOLCK); with $ZARVO_RECORD_LOCKS_FAIL_WITH every
 // record lock (F_SETLK, F_OFD_SETLK and their waiting forms) does too, as where there are no locks
-// at all.
+// at all; with $ZARVO_LEASES_FAIL_WITH no lease is lent.
 namespace {
 
 int FailureOf(const char* variable) {
@@ -65,6 +74,16 @@ int FailureOf(const char* variable) {
 
 bool IsRecordLock(int command) {
     return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK || command == F_OFD_SETLKW;
+}
+
+// With $ZARVO_LEASES_FAIL_WITH (an errno value) every lease asked for fails with it, as for a file
+// of another owner (EACCES) or on a network file system (EINVAL).
+bool RefusedLease(int command, void* argument) {
+    if (command != F_SETLEASE || reinterpret_cast<long>(argument) == F_UNLCK) return false;
+    const int error = FailureOf("ZARVO_LEASES_FAIL_WITH");
+    if (error == 0) return false;
+    errno = error;
+    return true;
 }
 
 } // namespace
@@ -89,6 +108,7 @@ extern "C" int fcntl(int fd, int command, ...) {
             errno = error;
             return -1;
         }
+    if (RefusedLease(command, argument)) return -1;
     return real(fd, command, argument);
 }
 
@@ -103,5 +123,6 @@ extern "C" int fcntl64(int fd, int command, ...) {
             errno = error;
             return -1;
         }
+    if (RefusedLease(command, argument)) return -1;
     return real(fd, command, argument);
 }

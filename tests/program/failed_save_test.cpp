@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,6 +200,27 @@ TEST_F(LateFailure, AFailureKnownAfterTheOkIsSaidOnceThroughTheMessageLoop) {
     desktop->ProcessMessages();
     EXPECT_EQ(desktop->messageBoxes.size(), 1u);
     EXPECT_TRUE(Contents() == big_);
+}
+
+// A file-size limit of the process (ulimit -f) is no fault of the file's nor of the disk's: the box
+// says which limit it is.
+TEST_F(LateFailure, AProcessFileSizeLimitIsSaidAsSuch) {
+    const std::string nearly = "[CONFIG]\n;" + std::string(4080, 'x') + "\n";
+    Store(nearly);
+    Start();
+    desktop->messageBoxes.clear();
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = 4096; // the soft limit only, so that it can be raised again
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    OkInTheGeneralDialog();
+    Flush();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    desktop->ProcessMessages();
+    ASSERT_EQ(desktop->messageBoxes.size(), 1u);
+    EXPECT_EQ(desktop->messageBoxes[0].text, Said("このプログラムに許されたファイルの大きさを超えます"));
+    EXPECT_TRUE(Contents() == nearly);
 }
 
 TEST_F(LateFailure, ASaveThatLandsAfterTheOkSaysNothing) {

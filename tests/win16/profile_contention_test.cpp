@@ -3,6 +3,7 @@
 // in the file together), and another program that saves the file in place as a text editor does,
 // without our lock (never renamed over while it has the file open: its file is never torn).
 #include "kernel/profile_document.h"
+#include "kernel/profile_lease.h"
 #include "kernel/profile_lock.h"
 #include "profile_lock_holder.h"
 #include "profile_test_files.h"
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <random>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -39,6 +41,20 @@ int MissingKeys(const fs::path& file, const std::string& prefix, int count) {
     for (int n = 0; n < count; ++n)
         if (document.Find("shared", prefix + std::to_string(n)) != std::to_string(n)) ++missing;
     return missing;
+}
+
+// Whether process `pid` has `path` open, as /proc/<pid>/fd shows.
+bool HasOpen(pid_t pid, const fs::path& path) {
+    struct stat wanted {};
+    if (stat(path.c_str(), &wanted) != 0) return false;
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        struct stat info {};
+        if (stat(fd.path().c_str(), &info) == 0 && info.st_dev == wanted.st_dev &&
+            info.st_ino == wanted.st_ino)
+            return true;
+    }
+    return false;
 }
 
 bool Flush(const fs::path& file) {
@@ -87,7 +103,10 @@ TEST(ProfileContention, ACopyStoppedWhileItWaitsHoldsUpNobody) {
     // A copy that waits for the lock, then is stopped (Ctrl-Z, a debugger, a frozen cgroup).
     const pid_t stopped = StartWriter(file, "s", 1, {});
     ASSERT_GT(stopped, 0);
-    std::this_thread::sleep_for(milliseconds(300));
+    // It waits once it has the lock file open (it opens it only to wait for the lock), as /proc
+    // shows; only then is it stopped.
+    ASSERT_TRUE(
+        testing_support::WaitFor([&] { return HasOpen(stopped, fs::path(file.string() + ".lock")); }));
     ASSERT_EQ(kill(stopped, SIGSTOP), 0);
     holder.reset();
     // The lock is free: this write must not wait for the stopped one.
@@ -264,54 +283,64 @@ TEST(ProfileInPlaceEditor, AFileSavedInPiecesWithLongPausesIsNeverTorn) {
     EXPECT_EQ(Parsed(file).Find("shared", "after"), "1");
 }
 
-// Where the kernel lends no lease (the bar is not the file's owner, or a network file system), a file
-// that changed must have been quiet for a second before it is read and replaced: longer than an
-// editor's pauses between the pieces of one save.
-TEST(ProfileInPlaceEditor, WithoutALeaseAFileSavedInPiecesIsStillNeverTorn) {
+// Where the kernel lends no lease (the bar is not the file's owner), the writers that /proc shows
+// are waited for: an editor of the same user in the middle of a save with a long pause.
+TEST(ProfileInPlaceEditor, WithoutALeaseAWriterThatTheUserMaySeeIsWaitedFor) {
     ScratchDir dir;
     const fs::path file = dir / "zarvowin.ini";
     std::string base = "[links]\n";
     for (int i = 0; i < 200; ++i)
         base += "File" + std::to_string(i) + "=/usr/bin/program" + std::to_string(i) + "\n";
     WriteBytes(file, base);
-    // The file is the test's (root's); the bar runs as another user who may write it but gets no
-    // lease on it, until its first save makes the new file its own.
+    // The file is the test's (root's); the bar and the editor run as another user who may write
+    // it but gets no lease on it.
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
     ASSERT_EQ(chmod(file.c_str(), 0666), 0);
     constexpr uid_t kNobody = 65534;
     if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the bar as a user who does not own the file";
-    int started[2];
-    ASSERT_EQ(pipe(started), 0);
+    const std::string saved = EditorVersion(base, 0);
+    int middle[2];
+    ASSERT_EQ(pipe(middle), 0);
+    const pid_t editor = fork();
+    ASSERT_GE(editor, 0);
+    if (editor == 0) {
+        close(middle[0]);
+        if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
+        // A process that changed its user is hidden from that user's /proc until it says otherwise;
+        // an editor that the user started is not.
+        if (prctl(PR_SET_DUMPABLE, 1) != 0) _exit(105);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+        const std::size_t half = saved.size() / 2;
+        if (fd < 0 || ::write(fd, saved.data(), half) != static_cast<ssize_t>(half)) _exit(101);
+        const char inTheMiddle = 1;
+        if (write(middle[1], &inTheMiddle, 1) != 1) _exit(102);
+        std::this_thread::sleep_for(milliseconds(2000)); // longer than any quiet window guessed
+        if (::write(fd, saved.data() + half, saved.size() - half) !=
+            static_cast<ssize_t>(saved.size() - half))
+            _exit(103);
+        _exit(close(fd) == 0 ? 0 : 104);
+    }
     const pid_t bar = fork();
     ASSERT_GE(bar, 0);
     if (bar == 0) {
-        close(started[0]);
+        close(middle[1]);
         if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
-        const char ready = 1;
-        if (write(started[1], &ready, 1) != 1) _exit(101);
-        close(started[1]);
-        int failed = 0;
-        for (int n = 0; n < 4; ++n) {
-            failed += !Write("shared", ("o" + std::to_string(n)).c_str(), "1", file);
-            std::this_thread::sleep_for(milliseconds(100));
-        }
-        _exit(failed);
+        char inTheMiddle = 0;
+        if (read(middle[0], &inTheMiddle, 1) != 1) _exit(101);
+        // The kernel's own answer, not a switch: no lease for a file of another owner.
+        if (win16::profile::ReadLease::Take(file).Got() != win16::profile::ReadLease::State::Refused)
+            _exit(102);
+        _exit(Write("shared", "o", "1", file) ? 0 : 103);
     }
-    close(started[1]);
-    char ready = 0;
-    ASSERT_EQ(read(started[0], &ready, 1), 1);
-    close(started[0]);
-    constexpr int kRounds = 3;
-    for (int round = 0; round < kRounds; ++round) {
-        SaveInPlace(file, EditorVersion(ReadBytes(file), round), 4, milliseconds(300));
-        std::this_thread::sleep_for(milliseconds(50));
-    }
+    close(middle[0]);
+    close(middle[1]);
+    EXPECT_EQ(ExitCode(editor), 0);
     EXPECT_EQ(ExitCode(bar), 0);
     const auto document = Parsed(file);
     for (int i = 0; i < 200; ++i)
         ASSERT_EQ(document.Find("links", "File" + std::to_string(i)), "/usr/bin/program" + std::to_string(i));
-    for (int round = 0; round < kRounds; ++round)
-        EXPECT_EQ(document.Find("editor", "e" + std::to_string(round)), std::to_string(round)) << round;
+    EXPECT_EQ(document.Find("editor", "e0"), "0");
+    EXPECT_EQ(document.Find("shared", "o"), "1");
 }
 
 TEST(ProfileInPlaceEditor, AFileChangedWhileOurCopyIsFlushedIsReadAgainAndTheEditRedone) {

@@ -193,10 +193,14 @@ TEST_F(InstalledProfile, OtherFilesAndNoUserFolderKeepTheirOwnRules) {
     ASSERT_EQ(WriteValue(ProfileEdit{"a", "k", "1"}, elsewhere, env_), WriteError::None);
     EXPECT_EQ(ReadBytes(elsewhere), "[a]\nk=1\n");
     EXPECT_FALSE(fs::exists(user_));
-    // Without HOME there is no user's folder: nothing is written beside the program instead.
+    // Without HOME there is no user's folder: nothing is written beside the program instead, and
+    // the failure says so (no file to name), as ERROR_ENVVAR_NOT_FOUND.
     env_.installed->userFolder.reset();
-    EXPECT_EQ(Set("CONFIG", "TOP", "2"), WriteError::PathNotFound);
+    EXPECT_EQ(Set("CONFIG", "TOP", "2"), WriteError::NoUserFolder);
+    EXPECT_EQ(LastErrorOf(WriteError::NoUserFolder), win16::ERROR_ENVVAR_NOT_FOUND);
     EXPECT_FALSE(fs::exists(beside_));
+    // A file elsewhere still has its folder.
+    EXPECT_EQ(WriteValue(ProfileEdit{"a", "k", "2"}, elsewhere, env_), WriteError::None);
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -152,6 +154,44 @@ TEST(ProfileProcesses, AnExitFlushesTheCommitsStillQueued) {
     const auto document = win16::profile::ProfileDocument::Parse(ReadBytes(file), win16::CodePage::Utf8);
     for (int n = 0; n < 5; ++n)
         EXPECT_EQ(document.Find("shared", "x" + std::to_string(n)), std::to_string(n)) << n;
+}
+
+// Keys that an exit could not save are no clean end: status 1, and one line on standard error per
+// file naming it and the keys, whatever the program's own status would have been.
+TEST(ProfileProcesses, AnExitWhoseKeysCouldNotBeSavedSaysWhichAndEndsWithStatusOne) {
+    ScratchDir dir;
+    const fs::path file = dir / "settings.ini";
+    const fs::path said = dir / "said";
+    const int errors = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(errors, 0);
+    FsyncShim shim;
+    shim.failsWith = EIO; // every flush fails: no commit lands
+    const pid_t writer = StartWriter(file, "x", 3, shim, -1, "exit", errors);
+    ::close(errors);
+    ASSERT_GT(writer, 0);
+    EXPECT_EQ(ExitCode(writer), 1);
+    EXPECT_FALSE(fs::exists(file));
+    const std::string text = ReadBytes(said);
+    EXPECT_NE(text.find("settings not saved to " + file.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("[shared] x0, x1, x2"), std::string::npos) << text;
+}
+
+// A rename that the folder's flush could not make durable is no save: the commit fails, and says so.
+TEST(ProfileProcesses, AFailedFlushOfTheFolderFailsTheCommit) {
+    ScratchDir dir;
+    const fs::path file = dir / "settings.ini";
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    FsyncShim shim;
+    shim.folderFsyncFailsWith = EIO;
+    const pid_t writer = StartWriter(file, "x", 1, shim, output[1]);
+    ::close(output[1]);
+    ASSERT_GT(writer, 0);
+    EXPECT_EQ(ExitCode(writer), 10);
+    char reason[32] = {};
+    ASSERT_GT(::read(output[0], reason, sizeof reason - 1), 0);
+    ::close(output[0]);
+    EXPECT_EQ(std::stoul(reason), win16::ERROR_WRITE_FAULT);
 }
 
 } // namespace

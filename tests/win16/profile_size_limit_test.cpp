@@ -38,8 +38,9 @@ TEST(ProfileSizeLimit, AWritePastTheLimitFailsAndTheOldFileStays) {
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kNoLimit);
         const std::string big(8000, 'x');
         if (Write("CONFIG", "BIG", big.c_str(), file)) _exit(kBigWriteSucceeded);
-        // Said as what it is, at once: not another program's doing.
-        if (win16::GetLastError() != win16::ERROR_FILE_TOO_LARGE) _exit(kWrongReason);
+        // Said as what it is, at once: the process's own limit, neither a file too big for a
+        // settings file nor a full disk.
+        if (win16::GetLastError() != win16::ERROR_NOT_ENOUGH_QUOTA) _exit(kWrongReason);
         if (ReadBytes(file) != original) _exit(kFileChanged);
         // What fits still goes in, and the signal is as it was before the write.
         if (!Write("CONFIG", "TOP", "5", file)) _exit(kSmallWriteFailed);

@@ -18,13 +18,15 @@ namespace profile_test {
 
 struct FsyncShim {
     std::chrono::milliseconds slower{0};
-    int failsWith = 0;           // an errno value
-    int flockFailsWith = 0;      // every flock() fails with this errno value
-    int recordLocksFailWith = 0; // every record lock too
+    int failsWith = 0;            // an errno value
+    int flockFailsWith = 0;       // every flock() fails with this errno value
+    int recordLocksFailWith = 0;  // every record lock too
+    int leasesFailWith = 0;       // every lease asked for (F_SETLEASE)
+    int folderFsyncFailsWith = 0; // the flush of a folder only
 };
 
 // Starts the helper writing `count` keys "<prefix><n>" into [shared] of `file`, in the helper's
-// `mode` ("" one write each, "actions", "exit"); its standard output (the last error of a failed
+// `mode` ("" one write each, "actions", "exit", "until"); its standard output (the last error of a failed
 // write) goes to `outputTo` when it is not negative.
 inline pid_t StartWriter(const fs::path& file, const std::string& prefix, int count, FsyncShim shim,
                          int outputTo = -1, const std::string& mode = "", int errorsTo = -1) {
@@ -38,6 +40,8 @@ inline pid_t StartWriter(const fs::path& file, const std::string& prefix, int co
     environment.push_back("ZARVO_FSYNC_FAILS_WITH=" + std::to_string(shim.failsWith));
     environment.push_back("ZARVO_FLOCK_FAILS_WITH=" + std::to_string(shim.flockFailsWith));
     environment.push_back("ZARVO_RECORD_LOCKS_FAIL_WITH=" + std::to_string(shim.recordLocksFailWith));
+    environment.push_back("ZARVO_LEASES_FAIL_WITH=" + std::to_string(shim.leasesFailWith));
+    environment.push_back("ZARVO_FOLDER_FSYNC_FAILS_WITH=" + std::to_string(shim.folderFsyncFailsWith));
     // The shim comes before the sanitizer's run-time in a sanitizer build; that is fine here.
     const char* asan = std::getenv("ASAN_OPTIONS");
     environment.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +

@@ -48,6 +48,8 @@ enum class WriteError {
     NeverSettled,  // another program kept writing the file for the whole wait
     TimedOut,      // a flush whose commits had not ended by its deadline
     TooLarge,      // the file is, or would become, bigger than a settings file can be
+    SizeLimit,     // the process may not write a file that big (RLIMIT_FSIZE, `ulimit -f`)
+    NoUserFolder,  // an installed copy's own file, with no HOME or XDG_CONFIG_HOME to keep it in
     OutOfMemory,   // the edit could not be made
     Other,         // any other failure to read or replace the file
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <numeric>
 #include <sys/stat.h>
 #include <thread>
@@ -25,18 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Where the kernel cannot say whether another program has the file open for writing (no lease to be
-// had), a file that another program changed must stay unchanged this long before it is taken as
-// saved: longer than any pause of an editor between the pieces of its save. Nothing waits for it
-// but the writer thread.
-constexpr std::chrono::milliseconds kQuiet{1000};
-constexpr std::int64_t kQuietNs = std::chrono::nanoseconds(kQuiet).count();
-// On a file system whose stamps are whole seconds (FAT ticks in two), a change within a tick of
-// the read cannot be told from one long before by the stamps alone.
-constexpr std::int64_t kCoarseStampNs = 2'000'000'000;
-constexpr std::chrono::milliseconds kSettlePoll{5};
 // How often a file that another program has open for writing is asked about again.
-constexpr std::chrono::milliseconds kWritersPoll{20};
+constexpr std::chrono::milliseconds kWritersPoll{2};
 
 EditResult Apply(ProfileDocument& document, const OwnedEdit& edit) {
     if (!edit.key) return document.RemoveSection(edit.section);
@@ -79,6 +70,8 @@ private:
 
 WriteError FromErrno(int error) {
     switch (error) {
+    case kOverSizeLimit:
+        return WriteError::SizeLimit;
     case ENOSPC:
     case EDQUOT:
         return WriteError::DiskFull;
@@ -103,35 +96,32 @@ WriteError FromErrno(int error) {
     }
 }
 
-// Whether a file that our writers did not leave as it is may still be in the middle of being
-// written: it changed just before it was read at `readAtNs`.
-bool ChangedJustBefore(const FileIdentity& identity, std::int64_t readAtNs) {
-    const bool coarse = identity.modifiedNs % 1'000'000'000 == 0 && identity.changedNs % 1'000'000'000 == 0;
-    return std::max(identity.modifiedNs, identity.changedNs) >=
-           readAtNs - (coarse ? kCoarseStampNs : kQuietNs);
-}
-
-// Waits until `path` has kept one identity for kQuiet, and gives that identity (an empty one for a
-// file that is gone); nullopt when that cannot happen before `deadline`, and then the wait ends at
-// once rather than at the deadline.
-std::optional<std::optional<FileIdentity>> WaitUntilQuiet(const fs::path& path, Deadline deadline) {
-    std::optional<FileIdentity> seen = IdentityAt(path);
-    auto since = Clock::now();
-    for (;;) {
-        const auto now = Clock::now();
-        if (now - since >= kQuiet) return seen;
-        if (since + kQuiet > deadline) return std::nullopt;
-        std::this_thread::sleep_for(kSettlePoll);
-        if (std::optional<FileIdentity> current = IdentityAt(path); current != seen) {
-            seen = current;
-            since = Clock::now();
-        }
-    }
-}
-
 std::size_t TotalSize(const std::vector<std::string_view>& pieces) {
     return std::accumulate(pieces.begin(), pieces.end(), std::size_t{0},
                            [](std::size_t sum, std::string_view piece) { return sum + piece.size(); });
+}
+
+// Puts into `into` what another program changed from `before` to `after`, key by key: a save of
+// its that went into a file that ours had just replaced, laid over what stands there now. Only what
+// it set: a key missing from its save may only be one it never saw (it read the file before
+// another save), and dropping it would lose that save.
+void ApplyChanges(ProfileDocument& into, const ProfileDocument& before, const ProfileDocument& after) {
+    for (const std::string& section : after.SectionNames()) {
+        const auto keys = after.KeyNames(section);
+        for (const std::string& key : keys.value_or(std::vector<std::string>{}))
+            if (std::optional<std::string> value = after.Find(section, key);
+                value != before.Find(section, key))
+                into.Set(section, key, *value);
+    }
+}
+
+// Why `file` has no place to be written: an installed copy's own file with no folder of the user's
+// to keep it in (no usable HOME or XDG_CONFIG_HOME), else no such folder.
+WriteError Unplaced(const fs::path& file, const ProfileEnvironment& env) {
+    if (!env.installed || env.installed->userFolder) return WriteError::PathNotFound;
+    std::error_code error;
+    const fs::path folder = fs::canonical(fs::absolute(file, error).parent_path(), error);
+    return !error && folder == env.installed->folder ? WriteError::NoUserFolder : WriteError::PathNotFound;
 }
 
 // The outcome of every commit that is not already decided.
@@ -195,7 +185,7 @@ WriteError WriteValue(const ProfileEdit& edit, const fs::path& file, const Profi
         (edit.key && edit.value && !AcceptsValue(*edit.value)))
         return WriteError::RefusedText;
     const auto location = Locate(file, env);
-    if (!location) return WriteError::PathNotFound;
+    if (!location) return Unplaced(file, env);
     // Only a regular file is replaced; nothing (not even a lock file) is put beside a device or a
     // folder that stands where the file should be.
     if (struct stat info{}; ::lstat(location->target.c_str(), &info) == 0) {
@@ -223,6 +213,30 @@ WriteError WriteValue(const ProfileEdit& edit, const fs::path& file, const Profi
     return Submit(std::move(commit))->Wait();
 }
 
+namespace {
+
+// Whether another program has the file that `lease` is on open for writing: the lease's word where
+// it has one, else what /proc shows.
+bool HasWriters(const ReadLease& lease, const struct stat& info) {
+    if (lease.Got() == ReadLease::State::Held) return lease.Broken();
+    return WritersSeen(info.st_dev, info.st_ino);
+}
+
+// Waits until nobody has the file of `lease` open for writing (a lease can be had again, or /proc
+// shows no writer); false when that does not happen before `deadline`.
+bool WaitForWriters(ReadLease& lease, const struct stat& info, Deadline deadline) {
+    for (;;) {
+        const bool writers = lease.Got() == ReadLease::State::Refused
+                                 ? WritersSeen(info.st_dev, info.st_ino)
+                                 : lease.Retake() == ReadLease::State::Writers;
+        if (!writers) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kWritersPoll);
+    }
+}
+
+} // namespace
+
 std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
     std::vector<WriteError> outcomes(commits.size(), WriteError::None);
     std::vector<bool> decided(commits.size(), false);
@@ -247,46 +261,69 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
     if (!lock) return failAll(FromErrno(error));
     if (lock->Kind() != LockKind::None) RemoveOldTemps(target);
 
-    // The identity that a wait for quiet found; a file read with it was saved, whatever its stamps.
-    std::optional<std::optional<FileIdentity>> settled;
-    const auto settle = [&] {
-        settled = WaitUntilQuiet(target, deadline);
-        return settled.has_value();
+    // The saves of other programs that went into a file that a rename of ours had just replaced:
+    // what that file held when we read it, and what they left in it. Every later round lays their
+    // changes over the file as it then is, until a replacement holds them.
+    struct Save {
+        std::string before;
+        std::string after;
     };
-    for (;;) {
-        // Another program has the file open for writing (an editor saving it in place): its save is
-        // not done, so the file is neither read nor replaced until it is.
-        const Writers writers = OpenForWriting(target);
-        if (writers == Writers::Some) {
+    std::vector<Save> carried;
+    // Saves that reached a file of ours just replaced: once their writers are done, what they wrote.
+    for (const Commit& commit : commits) {
+        if (!commit.replaced) continue;
+        for (;;) {
+            const std::optional<bool> writing = OpenForWriting(commit.replaced->Get());
+            if (!writing || !*writing) break;
             if (Clock::now() >= deadline) return failAll(WriteError::NeverSettled);
+            std::this_thread::sleep_for(kWritersPoll);
+        }
+        FileContent theirs = ReadOpenFile(commit.replaced->Get(), kEditRoom);
+        if (theirs.status == ReadStatus::Failed) return failAll(FromErrno(theirs.error));
+        carried.push_back({commit.replacedBefore, std::move(theirs.bytes)});
+    }
+    for (;;) {
+        if (Clock::now() >= deadline) return failAll(WriteError::NeverSettled);
+        // The lease is held from the read to past the rename: whoever opens the file for writing
+        // meanwhile breaks it, gets it back at once, and this round starts over or is redone.
+        ReadLease lease = ReadLease::Take(target);
+        if (lease.Got() == ReadLease::State::Failed) return failAll(FromErrno(lease.Error()));
+        if (lease.Got() == ReadLease::State::Writers) {
+            // Another program has the file open for writing (an editor saving it in place): its save
+            // is not done, so the file is neither read nor replaced until it is.
             std::this_thread::sleep_for(kWritersPoll);
             continue;
         }
-        const bool kernelTells = writers == Writers::None;
-        const std::int64_t readAt = NowNs();
-        FileContent current = ReadWholeFile(target, kEditRoom);
-        // Never replace what could not be read.
-        if (current.status == ReadStatus::Failed) return failAll(FromErrno(current.error));
-        const bool exists = current.status == ReadStatus::Read;
+        const bool exists = lease.Got() != ReadLease::State::Missing;
+        FileContent current;
+        std::string before; // the text as read, for a save of another program's that it may meet
+        if (exists) {
+            current = ReadOpenFile(lease.Fd(), kEditRoom);
+            // Never replace what could not be read.
+            if (current.status == ReadStatus::Failed) return failAll(FromErrno(current.error));
+            // Where no lease can be had, the writers that /proc shows; a file that changed while it
+            // was read is in the middle of a save.
+            if (HasWriters(lease, current.info) || !current.stable) {
+                std::this_thread::sleep_for(kWritersPoll);
+                continue;
+            }
+        } else {
+            current.status = ReadStatus::Missing;
+        }
         const std::optional<FileIdentity> identity =
             exists ? std::optional(IdentityOf(current.info)) : std::nullopt;
-        // Without the kernel's word, a file that changed just before (or while) we read it may be in
-        // the middle of a save, unless it is exactly as our last writer left it.
-        const bool ours = exists && lock->LastWritten() == identity;
-        const bool suspect =
-            exists && (!current.stable || (!kernelTells && !ours && !(settled && *settled == identity) &&
-                                           ChangedJustBefore(*identity, readAt)));
-        if (suspect) {
-            if (!settle()) return failAll(WriteError::NeverSettled);
-            continue;
-        }
         if (exists && env.writable && !env.writable(target)) return failAll(WriteError::AccessDenied);
+        const bool redo = !carried.empty();
         if (!exists && location.seed) {
             FileContent seed = ReadWholeFile(*location.seed, kEditRoom);
             if (seed.status == ReadStatus::Failed) return failAll(FromErrno(seed.error));
             current.bytes = std::move(seed.bytes);
         }
+        before = current.bytes;
         ProfileDocument document = ProfileDocument::ParseOwned(std::move(current.bytes), cp);
+        for (const Save& save : carried)
+            ApplyChanges(document, ProfileDocument::Parse(save.before, cp),
+                         ProfileDocument::Parse(save.after, cp));
         std::fill(outcomes.begin(), outcomes.end(), WriteError::None);
         std::fill(decided.begin(), decided.end(), false);
         bool changed = false;
@@ -303,35 +340,72 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
             for (const OwnedEdit& edit : commits[n].edits)
                 changed = Apply(document, edit) == EditResult::Changed || changed;
         }
-        if (!changed) return outcomes;
+        // A redone round puts the other programs' saves in place even when our keys are in the file.
+        if (!changed && !redo) return outcomes;
         std::string storage;
         const std::vector<std::string_view> pieces = document.Pieces(storage);
         // What could not be read back is never written.
         if (TotalSize(pieces) > static_cast<std::size_t>(kLargestFile)) return failAll(WriteError::TooLarge);
         // Last thing before the rename: nobody has opened it for writing since, and it is as read.
         const auto stillAsRead = [&] {
-            if (kernelTells && OpenForWriting(target) == Writers::Some) return false;
+            if (exists && HasWriters(lease, current.info)) return false;
             return IdentityAt(target) == identity;
         };
         const std::int64_t writtenAt = NowNs();
         const auto written = ReplaceFile(target, pieces, exists ? &current.info : nullptr, stillAsRead,
                                          lock->Kind() != LockKind::None, error);
-        if (!written && error == kChangedMeanwhile) {
-            // Changed while we worked on it: read again once it is quiet, and redo the edits.
-            if (!kernelTells && !settle()) return failAll(WriteError::NeverSettled);
-            if (Clock::now() >= deadline) return failAll(WriteError::NeverSettled);
-            continue;
-        }
+        if (!written && error == kChangedMeanwhile) continue; // read again, and redo the edits
         if (!written) return failAll(FromErrno(error));
+        // Between the last look and the rename another program may have opened the file that was
+        // replaced: it writes into that one. Once it is done, what it wrote goes in over ours, with
+        // this commit's keys, in another round.
+        if (exists) {
+            struct stat after {};
+            // An opener that has its right to write but has not yet broken the lease shows too: the
+            // kernel lends no lease again while anyone may write.
+            const bool opened =
+                HasWriters(lease, current.info) ||
+                (lease.Got() == ReadLease::State::Held && lease.Retake() == ReadLease::State::Writers);
+            if (opened && !WaitForWriters(lease, current.info, deadline))
+                return failAll(WriteError::NeverSettled);
+            // Its change time moved with the rename (one name fewer); a write moves its modification
+            // time or its size.
+            const bool rewritten =
+                fstat(lease.Fd(), &after) == 0 &&
+                (after.st_size != identity->size || Nanoseconds(after.st_mtim) != identity->modifiedNs);
+            if (opened || rewritten) {
+                FileContent theirs = ReadOpenFile(lease.Fd(), kEditRoom);
+                if (theirs.status == ReadStatus::Failed) return failAll(FromErrno(theirs.error));
+                carried.push_back({std::move(before), std::move(theirs.bytes)});
+                continue;
+            }
+        }
+        // The other program's save is in the file now, under ours.
+        carried.clear();
         lock->RecordWritten(*written);
         storage.clear();
         storage.shrink_to_fit();
         document.Compact();
         Cache().Put(target, *written, writtenAt,
                     std::make_shared<const ProfileDocument>(std::move(document)));
-        // Others may go on while the rename is made durable.
+        // A program whose open of the replaced file was under way at the rename breaks the lease,
+        // which stays on that file: its save is then put in again by a commit of its own.
+        if (exists)
+            std::move(lease).Retire(
+                target, [location, env, cp, before = std::move(before)](std::shared_ptr<UniqueFd> replaced) {
+                    Commit again;
+                    again.id = NextCommitId();
+                    again.location = location;
+                    again.env = env;
+                    again.codePage = cp;
+                    again.replaced = std::move(replaced);
+                    again.replacedBefore = before;
+                    Submit(std::move(again));
+                });
+        // Others may go on while the rename is made durable; a rename that was not is no save.
         lock.reset();
-        SyncFolder(target.parent_path());
+        if (const int failed = SyncFolder(target.parent_path()); failed != 0)
+            return failAll(FromErrno(failed));
         return outcomes;
     }
 }

@@ -40,6 +40,10 @@ unsigned LastErrorOf(WriteError error) {
         return ERROR_TIMEOUT;
     case WriteError::TooLarge:
         return ERROR_FILE_TOO_LARGE;
+    case WriteError::SizeLimit:
+        return ERROR_NOT_ENOUGH_QUOTA;
+    case WriteError::NoUserFolder:
+        return ERROR_ENVVAR_NOT_FOUND;
     case WriteError::OutOfMemory:
         return ERROR_NOT_ENOUGH_MEMORY;
     case WriteError::Other:
@@ -138,20 +142,23 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
  * it). Within an action the call returns at once, and TRUE says only that the write is in the
  * commit (CommitActionWrites tells its outcome); outside any action the call waits for its own
  * commit. A commit waits for the lock, and for another program that has the file open for writing
- * to finish (the kernel tells, through a read lease; where it cannot, the file must have been
- * unchanged for a second), at most 10 s; then it fails, as a full disk does, and the file is
- * untouched. A section, key or value holding CR, LF or NUL, a section holding `]`, or a key that
- * is empty, holds `=` or starts with `;` or `[` is refused at once (FALSE, nothing written), since
- * it would change the file's structure. A file whose folder cannot be written is kept in the
- * per-user store ($XDG_CONFIG_HOME/<program>/VirtualStore/<full path>, for the name the program
- * gave with SetApplicationName), which reads then prefer. A file that is a symbolic link is written
- * where it points; a device or a folder in the file's place is refused. A file over 8 MiB is no
- * settings file: it reads as defaults and is never written. A write that fails sets the thread's
+ * to finish (the kernel tells, through a read lease held from the fresh read to past the rename;
+ * where it lends none, the processes the user may see are looked at in /proc), at most 10 s; then
+ * it fails, as a full disk does, and the file is untouched. A save of another program that reached
+ * the replaced file just before the rename is waited for and put in again with the commit's keys. A section,
+ * key or value holding CR, LF or NUL, a section holding `]`, or a key that is empty, holds `=` or starts with
+ * `;` or `[` is refused at once (FALSE, nothing written), since it would change the file's structure. A file
+ * whose folder cannot be written is kept in the per-user store ($XDG_CONFIG_HOME/<program>/VirtualStore/<full
+ * path>, for the name the program gave with SetApplicationName), which reads then prefer. A file that is a
+ * symbolic link is written where it points; a device or a folder in the file's place is refused. A file over
+ * 8 MiB is no settings file: it reads as defaults and is never written. A write that fails sets the thread's
  * last error (GetLastError) to its reason: ERROR_INVALID_PARAMETER (refused text),
  * ERROR_PATH_NOT_FOUND (no such folder), ERROR_DIRECTORY (a folder in the file's place),
  * ERROR_ACCESS_DENIED (a device there, or read-only and no store), ERROR_DISK_FULL,
  * ERROR_LOCK_VIOLATION (the lock never came), ERROR_SHARING_VIOLATION (the file never settled),
- * ERROR_FILE_TOO_LARGE, ERROR_NOT_ENOUGH_MEMORY, else ERROR_WRITE_FAULT.
+ * ERROR_FILE_TOO_LARGE, ERROR_NOT_ENOUGH_QUOTA (past the process's file-size limit),
+ * ERROR_ENVVAR_NOT_FOUND (an installed copy's own file, with no HOME or XDG_CONFIG_HOME to keep it
+ * in), ERROR_NOT_ENOUGH_MEMORY, else ERROR_WRITE_FAULT (a failed flush of the folder too).
  */
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     try {

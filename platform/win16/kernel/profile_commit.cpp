@@ -65,7 +65,9 @@ public:
     CommitQueue();
     std::shared_ptr<CommitTicket> Submit(Commit commit);
     WriteError Flush(const std::optional<fs::path>& target, std::optional<Clock::time_point> deadline);
-    // At exit: the queued commits, for at most kExitFlush; then the thread ends.
+    // At exit: the queued commits, for at most kExitFlush; then the thread ends. Keys that were
+    // not saved by then are named on standard error and the process ends at once with status 1,
+    // never leaving the thread at work over what exit destroys.
     void FlushAtExit();
     // In a child forked while the thread ran: the child has no writer thread and none of the
     // parent's commits.
@@ -77,14 +79,39 @@ private:
     void Work();
     bool Queued(const std::optional<fs::path>& target) const;
 
-    std::condition_variable work_;
-    std::condition_variable idle_;
+    // Made anew in a forked child: the parent's thread may have been waiting on them, and a
+    // condition variable with a waiter that does not exist in the child never wakes anybody.
+    std::unique_ptr<std::condition_variable> work_ = std::make_unique<std::condition_variable>();
+    std::unique_ptr<std::condition_variable> idle_ = std::make_unique<std::condition_variable>();
     std::deque<Commit> queued_;
     std::optional<fs::path> busy_;             // the file whose commits the thread carries out now
     std::map<fs::path, WriteError> unflushed_; // the first failure of each file since its last flush
+    std::vector<Commit> failed_;               // commits that failed since their file's last flush
+    std::vector<OwnedEdit> busyEdits_;         // the edits of the commits being carried out
     std::unique_ptr<std::thread> worker_;
     bool stopping_ = false;
 };
+
+// "[CONFIG] TOP, LEFT; [RUN1] Title": the keys of `commits` of one file, each section once.
+std::string KeysOf(const std::vector<OwnedEdit>& edits) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+    for (const OwnedEdit& edit : edits) {
+        auto it = std::find_if(sections.begin(), sections.end(),
+                               [&](const auto& section) { return section.first == edit.section; });
+        if (it == sections.end()) it = sections.insert(sections.end(), {edit.section, {}});
+        const std::string key = edit.key.value_or("(the whole section)");
+        if (std::find(it->second.begin(), it->second.end(), key) == it->second.end())
+            it->second.push_back(key);
+    }
+    std::string text;
+    for (const auto& [section, keys] : sections) {
+        if (!text.empty()) text += "; ";
+        text += "[" + section + "]";
+        for (std::size_t n = 0; n < keys.size(); ++n)
+            text += (n == 0 ? " " : ", ") + keys[n];
+    }
+    return text;
+}
 
 CommitQueue& Queue();
 
@@ -106,18 +133,24 @@ CommitQueue::CommitQueue() {
 
 std::shared_ptr<CommitTicket> CommitQueue::Submit(Commit commit) {
     std::shared_ptr<CommitTicket> ticket = commit.ticket;
+    const std::uint64_t id = commit.id;
+    bool queued = false;
     {
         const std::lock_guard lock(mutex_);
-        if (stopping_) {
-            // After the flush at exit: nothing carries it out any more.
-            Pending().Drop(commit.id);
-            ticket->End(WriteError::TimedOut);
-            return ticket;
+        if (!stopping_) {
+            queued_.push_back(std::move(commit));
+            queued = true;
+            if (!worker_) worker_ = std::make_unique<std::thread>([this] { Work(); });
         }
-        queued_.push_back(std::move(commit));
-        if (!worker_) worker_ = std::make_unique<std::thread>([this] { Work(); });
     }
-    work_.notify_one();
+    if (!queued) {
+        // After the flush at exit: nothing carries it out any more. Told outside the queue's lock,
+        // which a listener may reach (a new commit, a flush).
+        Pending().Drop(id);
+        ticket->End(WriteError::TimedOut);
+        return ticket;
+    }
+    work_->notify_one();
     return ticket;
 }
 
@@ -133,9 +166,9 @@ WriteError CommitQueue::Flush(const std::optional<fs::path>& target,
     std::unique_lock lock(mutex_);
     const auto settled = [&] { return !Queued(target); };
     if (deadline) {
-        if (!idle_.wait_until(lock, *deadline, settled)) return WriteError::TimedOut;
+        if (!idle_->wait_until(lock, *deadline, settled)) return WriteError::TimedOut;
     } else {
-        idle_.wait(lock, settled);
+        idle_->wait(lock, settled);
     }
     WriteError error = WriteError::None;
     for (auto it = unflushed_.begin(); it != unflushed_.end();) {
@@ -146,6 +179,7 @@ WriteError CommitQueue::Flush(const std::optional<fs::path>& target,
         if (error == WriteError::None) error = it->second;
         it = unflushed_.erase(it);
     }
+    std::erase_if(failed_, [&](const Commit& c) { return !target || c.location.target == *target; });
     return error;
 }
 
@@ -159,7 +193,7 @@ void CommitQueue::Work() {
     pthread_sigmask(SIG_BLOCK, &others, nullptr);
     std::unique_lock lock(mutex_);
     for (;;) {
-        work_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+        work_->wait(lock, [this] { return stopping_ || !queued_.empty(); });
         if (queued_.empty()) return; // stopping, with nothing left
         // The first commit waiting, and every later one of the same file: one replacement.
         std::vector<Commit> batch;
@@ -173,6 +207,9 @@ void CommitQueue::Work() {
             it = queued_.erase(it);
         }
         busy_ = target;
+        busyEdits_.clear();
+        for (const Commit& commit : batch)
+            busyEdits_.insert(busyEdits_.end(), commit.edits.begin(), commit.edits.end());
         lock.unlock();
         std::vector<WriteError> outcomes;
         try {
@@ -189,47 +226,71 @@ void CommitQueue::Work() {
             batch[n].ticket->End(outcomes[n]);
         lock.lock();
         for (std::size_t n = 0; n < batch.size(); ++n)
-            if (outcomes[n] != WriteError::None && !batch[n].waited) unflushed_.emplace(target, outcomes[n]);
+            if (outcomes[n] != WriteError::None && !batch[n].waited) {
+                unflushed_.emplace(target, outcomes[n]);
+                failed_.push_back(std::move(batch[n]));
+            }
         busy_.reset();
+        busyEdits_.clear();
         lock.unlock();
-        idle_.notify_all();
+        idle_->notify_all();
         lock.lock();
     }
 }
 
 void CommitQueue::FlushAtExit() {
-    if (Flush(std::nullopt, Clock::now() + kExitFlush) == WriteError::TimedOut) {
-        std::fprintf(stderr, "zarvowin: settings still being saved after %lld s were not saved\n",
-                     static_cast<long long>(kExitFlush.count()));
-    }
     std::unique_lock lock(mutex_);
+    // The wait of a flush, without taking the failures it finds: they are what is told below.
+    const bool timedOut =
+        !idle_->wait_until(lock, Clock::now() + kExitFlush, [this] { return !Queued(std::nullopt); });
     stopping_ = true;
-    const bool idle = !busy_;
-    lock.unlock();
-    work_.notify_all();
-    if (!worker_) return;
-    if (idle) {
-        worker_->join();
-        worker_.reset();
-        return;
+    // What was not saved: commits that failed (since their file's last flush), and those that had
+    // not ended in time.
+    std::map<fs::path, std::vector<OwnedEdit>> unsaved;
+    for (const Commit& commit : failed_)
+        unsaved[commit.location.target].insert(unsaved[commit.location.target].end(), commit.edits.begin(),
+                                               commit.edits.end());
+    if (timedOut) {
+        if (busy_) unsaved[*busy_].insert(unsaved[*busy_].end(), busyEdits_.begin(), busyEdits_.end());
+        for (const Commit& commit : queued_)
+            unsaved[commit.location.target].insert(unsaved[commit.location.target].end(),
+                                                   commit.edits.begin(), commit.edits.end());
     }
-    // Stuck (a disk that does not answer): the process ends without it. The thread and the queue it
-    // works on are left to the end of the process rather than destroyed under it.
-    worker_->detach();
-    (void)worker_.release(); // owner mechanics: the detached thread's object outlives us on purpose
+    lock.unlock();
+    work_->notify_all();
+    if (!unsaved.empty()) {
+        for (const auto& [file, edits] : unsaved)
+            std::fprintf(stderr, "zarvowin: settings not saved to %s: %s\n", file.c_str(),
+                         KeysOf(edits).c_str());
+        // The writer thread may still be at work (a disk that does not answer): the process ends
+        // here, before exit destroys anything that thread uses.
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    if (!worker_) return;
+    worker_->join();
+    worker_.reset();
 }
 
 void CommitQueue::ForgetInChild() {
     queued_.clear();
     busy_.reset();
+    busyEdits_.clear();
+    failed_.clear();
     unflushed_.clear();
     stopping_ = false;
-    // The thread is the parent's; its object is let go without a join (owner mechanics).
+    // The thread is the parent's; its object, and what it waited on, are let go without a join or
+    // a destructor (owner mechanics).
     (void)worker_.release();
+    (void)work_.release();
+    (void)idle_.release();
+    work_ = std::make_unique<std::condition_variable>();
+    idle_ = std::make_unique<std::condition_variable>();
 }
 
 CommitQueue& Queue() {
-    // Never destroyed: a thread stuck at exit may still hold it.
+    // Never destroyed: the flush at exit ends the process itself rather than leave the thread at
+    // work, but a forked child's copy is let go unjoined.
     static CommitQueue& queue = *std::make_unique<CommitQueue>().release();
     return queue;
 }

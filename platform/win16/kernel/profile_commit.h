@@ -5,6 +5,7 @@
 
 #include "kernel/codepage.h"
 #include "kernel/profile_store.h"
+#include "kernel/unique_fd.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -55,6 +56,11 @@ struct Commit {
     // tell it again.
     bool waited = false;
     std::shared_ptr<CommitTicket> ticket = std::make_shared<CommitTicket>();
+    // A save of another program's that went into the file that a replacement of ours had just
+    // replaced (its open was under way at the rename): that file, and what it held when we read
+    // it. Such a commit has no edits of its own; it puts that save in again, over the file.
+    std::shared_ptr<UniqueFd> replaced;
+    std::string replacedBefore;
 };
 
 // A new commit's tag.

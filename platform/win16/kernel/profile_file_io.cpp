@@ -68,7 +68,7 @@ int WriteAll(int fd, std::string_view bytes) {
         const ssize_t put = ::write(fd, bytes.data(), bytes.size());
         if (put < 0 && errno == EINTR) continue;
         if (put == 0) return ENOSPC;
-        if (put < 0) return errno;
+        if (put < 0) return errno == EFBIG ? kOverSizeLimit : errno;
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
     return 0;
@@ -142,15 +142,20 @@ bool IsMissing(int error) {
 }
 
 FileContent ReadWholeFile(const fs::path& path, std::size_t room) {
-    FileContent content;
     // O_NONBLOCK: a FIFO in the file's place must not hang the program; it is refused below.
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) {
+        FileContent content;
         content.error = errno;
         content.status = IsMissing(errno) ? ReadStatus::Missing : ReadStatus::Failed;
         return content;
     }
-    if (fstat(fd.Get(), &content.info) != 0) {
+    return ReadOpenFile(fd.Get(), room);
+}
+
+FileContent ReadOpenFile(int fd, std::size_t room) {
+    FileContent content;
+    if (fstat(fd, &content.info) != 0) {
         content.error = errno;
         return content;
     }
@@ -166,9 +171,11 @@ FileContent ReadWholeFile(const fs::path& path, std::size_t room) {
     // over as its text.
     content.bytes.reserve(static_cast<std::size_t>(content.info.st_size) + room);
     content.bytes.resize(static_cast<std::size_t>(content.info.st_size));
+    // From the start, whoever read it before: pread, at offsets of its own.
     std::size_t filled = 0;
     while (filled < content.bytes.size()) {
-        const ssize_t got = ::read(fd.Get(), content.bytes.data() + filled, content.bytes.size() - filled);
+        const ssize_t got = ::pread(fd, content.bytes.data() + filled, content.bytes.size() - filled,
+                                    static_cast<off_t>(filled));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             content.error = errno;
@@ -181,7 +188,7 @@ FileContent ReadWholeFile(const fs::path& path, std::size_t room) {
     // It may have grown while we read it: the rest is appended, through a small buffer so that the
     // text of a file that did not grow keeps exactly its own size.
     for (std::array<char, 4096> more{};;) {
-        const ssize_t got = ::read(fd.Get(), more.data(), more.size());
+        const ssize_t got = ::pread(fd, more.data(), more.size(), static_cast<off_t>(filled));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             content.error = errno;
@@ -196,7 +203,7 @@ FileContent ReadWholeFile(const fs::path& path, std::size_t room) {
         filled += static_cast<std::size_t>(got);
     }
     struct stat after {};
-    content.stable = fstat(fd.Get(), &after) == 0 && IdentityOf(after) == IdentityOf(content.info) &&
+    content.stable = fstat(fd, &after) == 0 && IdentityOf(after) == IdentityOf(content.info) &&
                      filled == static_cast<std::size_t>(after.st_size);
     content.status = ReadStatus::Read;
     return content;
@@ -247,12 +254,14 @@ std::optional<FileIdentity> ReplaceFile(const fs::path& target, std::span<const 
     }
     TempFile temp(tempPath);
     if (old != nullptr) {
-        // A private file must not become readable by others, so a failure here fails the write.
+        // The group first, on its own: a member of it may give the file to it (a shared file,
+        // root:staff 0664, stays the group's); only root may give a file away to another owner
+        // (EPERM for anyone else, who then owns the new file).
+        if (fchown(fd.Get(), static_cast<uid_t>(-1), old->st_gid) != 0 && errno != EPERM) return fail(errno);
+        if (fchown(fd.Get(), old->st_uid, static_cast<gid_t>(-1)) != 0 && errno != EPERM) return fail(errno);
+        // After the owner, whose change would clear set-id bits; before any byte is written. A
+        // private file must not become readable by others, so a failure here fails the write.
         if (fchmod(fd.Get(), old->st_mode & 07777) != 0) return fail(errno);
-        // Only root may give a file away (EPERM for anyone else, who then owns the new file).
-        const bool sameOwner = old->st_uid == geteuid() && old->st_gid == getegid();
-        if (!sameOwner && fchown(fd.Get(), old->st_uid, old->st_gid) != 0 && errno != EPERM)
-            return fail(errno);
     }
     for (const std::string_view piece : pieces)
         if (const int failed = WriteAll(fd.Get(), piece); failed != 0) return fail(failed);
@@ -267,8 +276,12 @@ std::optional<FileIdentity> ReplaceFile(const fs::path& target, std::span<const 
     return IdentityOf(info);
 }
 
-void SyncFolder(const fs::path& folder) {
-    if (const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir) fsync(dir.Get());
+int SyncFolder(const fs::path& folder) {
+    const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir) return errno;
+    if (fsync(dir.Get()) == 0) return 0;
+    // A file system that cannot sync a folder (EINVAL) keeps the rename as it keeps everything.
+    return errno == EINVAL || errno == EROFS ? 0 : errno;
 }
 
 } // namespace win16::profile

@@ -57,6 +57,8 @@ struct FileContent {
 // The whole file, in a string with `room` bytes to spare. Anything but a regular file, and a file
 // too big to be a settings file, fails.
 FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t room = 0);
+// The same through a descriptor open for reading, from its start.
+FileContent ReadOpenFile(int fd, std::size_t room = 0);
 
 // A cut of the file's name, for the names of files beside it (its lock, its temporary files), so
 // that they stay within the file system's name limit however long the file's own name is.
@@ -72,10 +74,14 @@ void RemoveOldTemps(const std::filesystem::path& target);
 // What ReplaceFile gives as its error when the file changed, or another program opened it for
 // writing, since it was read: nothing was renamed, and the caller reads it again.
 inline constexpr int kChangedMeanwhile = -1;
+// What ReplaceFile gives as its error when a write went past the process's file-size limit
+// (RLIMIT_FSIZE, `ulimit -f`): EFBIG from the kernel, but no fault of the file's.
+inline constexpr int kOverSizeLimit = -2;
 
 // Writes `pieces`, one after the other, to a new file beside `target`, flushes it and renames it
 // over `target`, so that readers and a crash see the old or the new file, never a part. The new file
-// gets the old one's mode and owner (when there was an old one). Only under the file's lock (or
+// gets the old one's mode, its group when the user may give it that group, and its owner when the
+// user may (root). Only under the file's lock (or
 // where there are no locks at all): the temporary has one name per settings file, so one left by a
 // writer that was killed is simply replaced; when something that may not be removed stands there
 // (a folder, another user's file), a fresh name is taken beside it.
@@ -91,7 +97,8 @@ std::optional<FileIdentity> ReplaceFile(const std::filesystem::path& target,
                                         std::span<const std::string_view> pieces, const struct stat* old,
                                         const std::function<bool()>& stillAsRead, bool locked, int& error);
 
-// Makes a rename in `folder` durable; a file system that cannot sync a folder still has the file.
-void SyncFolder(const std::filesystem::path& folder);
+// Makes a rename in `folder` durable: 0, or the errno value of a flush that failed (an I/O error,
+// a full disk). A file system that cannot sync a folder at all (EINVAL) counts as done.
+int SyncFolder(const std::filesystem::path& folder);
 
 } // namespace win16::profile
