@@ -223,6 +223,14 @@
         <translation>die Datei ist zu groß</translation>
     </message>
     <message>
+        <source>このプログラムに許されたファイルの大きさを超えます</source>
+        <translation>sie ist größer, als dieses Programm Dateien schreiben darf (eine Grenze des Prozesses, etwa ulimit -f)</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした：HOME も XDG_CONFIG_HOME も使えるフォルダーを示していません</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden: Weder HOME noch XDG_CONFIG_HOME nennt einen nutzbaren Ordner</translation>
+    </message>
+    <message>
         <source>保存できない文字が含まれています</source>
         <translation>er enthält Zeichen, die nicht gespeichert werden können</translation>
     </message>

@@ -223,6 +223,14 @@
         <translation>el archivo es demasiado grande</translation>
     </message>
     <message>
+        <source>このプログラムに許されたファイルの大きさを超えます</source>
+        <translation>supera el tamaño de archivo que este programa puede escribir (un límite del proceso, como ulimit -f)</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした：HOME も XDG_CONFIG_HOME も使えるフォルダーを示していません</source>
+        <translation>No se pudo guardar la configuración: ni HOME ni XDG_CONFIG_HOME indican una carpeta utilizable</translation>
+    </message>
+    <message>
         <source>保存できない文字が含まれています</source>
         <translation>contiene caracteres que no se pueden guardar</translation>
     </message>

@@ -223,6 +223,14 @@
         <translation>le fichier est trop volumineux</translation>
     </message>
     <message>
+        <source>このプログラムに許されたファイルの大きさを超えます</source>
+        <translation>il dépasse la taille de fichier que ce programme peut écrire (une limite du processus, comme ulimit -f)</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした：HOME も XDG_CONFIG_HOME も使えるフォルダーを示していません</source>
+        <translation>Les paramètres n’ont pas pu être enregistrés : ni HOME ni XDG_CONFIG_HOME n’indiquent un dossier utilisable</translation>
+    </message>
+    <message>
         <source>保存できない文字が含まれています</source>
         <translation>il contient des caractères qui ne peuvent pas être enregistrés</translation>
     </message>

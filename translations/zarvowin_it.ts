@@ -223,6 +223,14 @@
         <translation>il file è troppo grande</translation>
     </message>
     <message>
+        <source>このプログラムに許されたファイルの大きさを超えます</source>
+        <translation>supera la dimensione dei file che questo programma può scrivere (un limite del processo, come ulimit -f)</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした：HOME も XDG_CONFIG_HOME も使えるフォルダーを示していません</source>
+        <translation>Non è stato possibile salvare le impostazioni: né HOME né XDG_CONFIG_HOME indicano una cartella utilizzabile</translation>
+    </message>
+    <message>
         <source>保存できない文字が含まれています</source>
         <translation>contiene caratteri che non possono essere salvati</translation>
     </message>

@@ -223,6 +223,14 @@
         <translation>파일이 너무 큽니다</translation>
     </message>
     <message>
+        <source>このプログラムに許されたファイルの大きさを超えます</source>
+        <translation>이 프로그램이 쓸 수 있는 파일 크기를 넘습니다 (ulimit -f 같은 프로세스의 제한)</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした：HOME も XDG_CONFIG_HOME も使えるフォルダーを示していません</source>
+        <translation>설정을 저장하지 못했습니다: HOME과 XDG_CONFIG_HOME 모두 사용할 수 있는 폴더를 가리키지 않습니다</translation>
+    </message>
+    <message>
         <source>保存できない文字が含まれています</source>
         <translation>저장할 수 없는 문자가 있습니다</translation>
     </message>

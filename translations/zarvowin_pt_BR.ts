@@ -223,6 +223,14 @@
         <translation>o arquivo é grande demais</translation>
     </message>
     <message>
+        <source>このプログラムに許されたファイルの大きさを超えます</source>
+        <translation>ultrapassa o tamanho de arquivo que este programa pode gravar (um limite do processo, como ulimit -f)</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした：HOME も XDG_CONFIG_HOME も使えるフォルダーを示していません</source>
+        <translation>Não foi possível salvar as configurações: nem HOME nem XDG_CONFIG_HOME indicam uma pasta utilizável</translation>
+    </message>
+    <message>
         <source>保存できない文字が含まれています</source>
         <translation>ele contém caracteres que não podem ser salvos</translation>
     </message>

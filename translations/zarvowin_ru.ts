@@ -223,6 +223,14 @@
         <translation>файл слишком большой</translation>
     </message>
     <message>
+        <source>このプログラムに許されたファイルの大きさを超えます</source>
+        <translation>он больше, чем этой программе разрешено записывать (ограничение процесса, например ulimit -f)</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした：HOME も XDG_CONFIG_HOME も使えるフォルダーを示していません</source>
+        <translation>Не удалось сохранить настройки: ни HOME, ни XDG_CONFIG_HOME не указывают на пригодную папку</translation>
+    </message>
+    <message>
         <source>保存できない文字が含まれています</source>
         <translation>он содержит символы, которые нельзя сохранить</translation>
     </message>

@@ -223,6 +223,14 @@
         <translation>文件太大</translation>
     </message>
     <message>
+        <source>このプログラムに許されたファイルの大きさを超えます</source>
+        <translation>超出了此程序可写入的文件大小（进程的限制，例如 ulimit -f）</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした：HOME も XDG_CONFIG_HOME も使えるフォルダーを示していません</source>
+        <translation>无法保存设置：HOME 和 XDG_CONFIG_HOME 都没有指向可用的文件夹</translation>
+    </message>
+    <message>
         <source>保存できない文字が含まれています</source>
         <translation>含有无法保存的字符</translation>
     </message>

@@ -185,9 +185,12 @@ TEST_F(StartupBudget, TheBarsStartCostsWhatTheBareWindowsDoesAndNoMore) {
     EXPECT_EQ(zarvo.programFileOpens, 0) << zarvo.trace;
     EXPECT_EQ(zarvo.programFileBytes, 0) << zarvo.trace;
     // The same libraries, plugin, fonts and configuration as the bare window; one more file: its
-    // settings file, which the first activation may read before the first paint.
+    // settings file, which the first activation may read before the first paint. Tried besides: the
+    // settings file's places (4), and where a desktop without a colour announcement keeps its
+    // colours, the user's and the system's each (kdeglobals, GTK 3's and 4's settings.ini: 6), so
+    // that the first frame already has the desktop's colours.
     EXPECT_LE(zarvo.filesOpened, bare.filesOpened + 1) << figures << "\n" << zarvo.trace;
-    EXPECT_LE(zarvo.opensTried, bare.opensTried + 4) << figures << "\n" << zarvo.trace;
+    EXPECT_LE(zarvo.opensTried, bare.opensTried + 4 + 6) << figures << "\n" << zarvo.trace;
     // The settings file, 64 kB at most in this test; nothing of the program's own file, nor a
     // catalogue (the session speaks the program's own language).
     EXPECT_LE(zarvo.bytesRead, bare.bytesRead + 64 * 1024) << figures << "\n" << zarvo.trace;
