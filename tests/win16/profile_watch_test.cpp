@@ -34,6 +34,8 @@ public:
         proc_ = win16::CreateWindowProcedure(
             [](win16::HWND, win16::UINT, win16::WPARAM, win16::LPARAM) { return win16::LRESULT{0}; });
         hwnd_ = win16::CreateWindowHandle(proc_);
+        // What earlier tests' folders going away left for the watch thread is not this window's.
+        EXPECT_TRUE(win16::profile::CatchUp());
         win16::SetProfileChangeMessage(hwnd_, kChanged);
     }
     ~ChangeWindow() {

@@ -1,6 +1,7 @@
 // KERNEL: the process's copy of the settings files it reads.
 #include "kernel/profile_cache.h"
 
+#include "kernel/profile_pending.h"
 #include "kernel/profile_watch.h"
 
 #include <algorithm>
@@ -20,6 +21,22 @@ constexpr std::int64_t kCoarseTimestampSlackNs = 2 * kSecondNs;
 // A program reads one file and its defaults; tests and benches read many. One dropped is read again
 // at its next use.
 constexpr std::size_t kCachedFiles = 16;
+
+// Whether `written` is `before` (null: no file) with nothing but `edits` made to it.
+bool HoldsOnlyOurEdits(const ProfileDocument* before, const std::vector<OwnedEdit>& edits,
+                       const ProfileDocument& written) {
+    ProfileDocument expected =
+        ProfileDocument::Parse(before ? before->Serialize() : std::string(), ActiveCodePage());
+    for (const OwnedEdit& edit : edits) {
+        if (!edit.key)
+            expected.RemoveSection(edit.section);
+        else if (!edit.value)
+            expected.RemoveKey(edit.section, *edit.key);
+        else
+            expected.Set(edit.section, *edit.key, *edit.value);
+    }
+    return written.HasBytes(expected.Serialize());
+}
 
 } // namespace
 
@@ -63,11 +80,16 @@ Lookup DocumentCache::Get(const fs::path& path) {
 
 void DocumentCache::Put(const fs::path& path, const FileIdentity& identity, std::int64_t readAtNs,
                         std::shared_ptr<const ProfileDocument> document) {
+    std::optional<CopiedFile> before = Peek(path);
+    // The commit was made on a fresh read of the file: what another program had written meanwhile
+    // went in with it, and is a change of theirs for the program to hear of.
+    const bool theirs = before && !HoldsOnlyOurEdits(before->document.get(), Pending().For(path), *document);
     {
         const std::lock_guard lock(mutex_);
         if (const auto at = FindLocked(path); at != entries_.end()) entries_.erase(at);
         InsertLocked(path, CopiedFile{ReadStatus::Read, identity, readAtNs, std::move(document), 0});
     }
+    if (theirs) AnnounceChange();
     // Another program may have written the file between our rename and now.
     Watch(path);
 }

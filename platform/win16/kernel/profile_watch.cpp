@@ -78,6 +78,8 @@ public:
 
     static Watcher& TheWatcher();
 
+    void Announce();
+
     void Watch(const fs::path& path) {
         {
             const std::lock_guard lock(mutex_);
@@ -141,7 +143,6 @@ private:
     void ReadEvents(std::map<fs::path, std::uint32_t>& touched, std::set<fs::path>& foldersTouched);
     bool Look(const fs::path& path, bool quick, bool whileWritten = false);
     void LookAgainAtPlaces(const std::set<fs::path>& names, const std::set<fs::path>& folders);
-    void Announce();
     bool AnyPolled() const;
 
     std::mutex mutex_;
@@ -380,6 +381,10 @@ void Watch(const fs::path& path) {
 
 bool CatchUp(std::chrono::milliseconds patience) {
     return Watcher::TheWatcher().CatchUp(patience);
+}
+
+void AnnounceChange() {
+    Watcher::TheWatcher().Announce();
 }
 
 std::uint64_t ChangesSeen() {

@@ -21,6 +21,10 @@ void Watch(const std::filesystem::path& path);
 // benches; the program never waits for the file system.
 bool CatchUp(std::chrono::milliseconds patience = std::chrono::seconds(10));
 
+// Tells the program that a file in the copy holds another program's change (one that our writer
+// found and kept when it committed over it).
+void AnnounceChange();
+
 // How many times a file in the copy was found changed by another program and read again.
 std::uint64_t ChangesSeen();
 
