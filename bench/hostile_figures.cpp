@@ -357,7 +357,7 @@ Measured SlowFileSystem(const fs::path& root) {
     for (int n = 1; n <= 4; ++n)
         for (const char* key : {"Title", "File"})
             Timed(m, [&] { return ReadSetting(file, ("RUN" + std::to_string(n)).c_str(), key); });
-    Measured save = SaveAction(file, {"ONTOP", "TOP", "LEFT", "EDITER"}, false);
+    Measured save = SaveAction(file, {"ONTOP", "TOP", "LEFT", "EDITER"});
     m.slowest = std::max(m.slowest, save.slowest);
     m.calls += save.calls;
     m.note = "the first read " + Seconds(first) + "; an OK's commit " + save.note;
