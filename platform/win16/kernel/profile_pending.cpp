@@ -4,6 +4,7 @@
 #include "kernel/profile_watch.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace win16::profile {
 
@@ -62,7 +63,8 @@ std::vector<OwnedEdit> PendingEdits::For(const fs::path& target) const {
 }
 
 PendingEdits& Pending() {
-    static PendingEdits pending;
+    // Never destroyed: the watch thread asks it until the process ends.
+    static PendingEdits& pending = *std::make_unique<PendingEdits>().release();
     return pending;
 }
 

@@ -359,7 +359,9 @@ void Watcher::Run() {
         }
         for (std::size_t n = 0; n < changed.size(); ++n)
             Announce();
+        // A name just watched is looked at too: it may have changed between its first use and the watch.
         std::set<fs::path> names(changed.begin(), changed.end());
+        names.insert(requests.begin(), requests.end());
         for (const auto& [path, mask] : touched)
             names.insert(path);
         if (!names.empty() || !foldersTouched.empty()) LookAgainAtPlaces(names, foldersTouched);
