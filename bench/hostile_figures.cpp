@@ -360,7 +360,7 @@ Measured SlowFileSystem(const fs::path& root) {
     Measured save = SaveAction(file, {"ONTOP", "TOP", "LEFT", "EDITER"});
     m.slowest = std::max(m.slowest, save.slowest);
     m.calls += save.calls;
-    m.note = "the first read " + Seconds(first) + "; an OK's commit " + save.note;
+    m.note = "read 1: " + Seconds(first) + "; OK " + save.note;
     kill(server, SIGTERM);
     std::system(("fusermount -u -z " + mount.string() + " 2>/dev/null").c_str());
     Reaped(server);
