@@ -39,6 +39,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -428,7 +429,58 @@ Measured WritersLoop(const fs::path& file, int rounds, std::chrono::microseconds
     return m;
 }
 
+// The settings on a FUSE file system that answers each operation after 300 ms (a slow network
+// mount), the file named through a link beside the program as a copy's own would be: the bar
+// thread's longest call after its first read, over the reads of the set-up and a drop and an OK of
+// four keys. The first read waits for the disk; nothing after it may.
+Measured SlowFileSystem(const fs::path& root) {
+    Measured m;
+    const fs::path back = root / "back", mount = root / "mount";
+    fs::create_directories(back);
+    fs::create_directories(mount);
+    WriteFile(back / "zarvowin.ini", "[CONFIG]\nEDITER=vi\n[RUN1]\nTitle=t\nFile=/bin/true\n");
+    const pid_t server = fork();
+    if (server == 0) {
+        execl("/usr/bin/python3", "python3", ZARVO_SLOW_FS, back.c_str(), mount.c_str(), "0.3", nullptr);
+        _exit(127);
+    }
+    const auto mounted = [&] {
+        struct statfs info {};
+        return ::statfs(mount.c_str(), &info) == 0 && info.f_type == 0x65735546;
+    };
+    for (int n = 0; n < 100 && !mounted(); ++n)
+        std::this_thread::sleep_for(50ms);
+    if (!mounted()) {
+        kill(server, SIGTERM);
+        Reaped(server);
+        m.note = "no FUSE mount (python3-fusepy, /dev/fuse)";
+        return m;
+    }
+    const fs::path file = root / "zarvowin.ini";
+    fs::create_symlink(mount / "zarvowin.ini", file);
+    const auto firstStart = Clock::now();
+    (void)ReadSetting(file, "CONFIG", "EDITER");
+    const auto first = Clock::now() - firstStart;
+    for (const char* key : {"ONTOP", "TOP", "LEFT", "EDITER"})
+        Timed(m, [&] { return ReadSetting(file, "CONFIG", key); });
+    for (int n = 1; n <= 4; ++n)
+        for (const char* key : {"Title", "File"})
+            Timed(m, [&] { return ReadSetting(file, ("RUN" + std::to_string(n)).c_str(), key); });
+    Measured save = SaveAction(file, {"ONTOP", "TOP", "LEFT", "EDITER"});
+    m.slowest = std::max(m.slowest, save.slowest);
+    m.calls += save.calls;
+    m.note = "read 1: " + Seconds(first) + "; OK " + save.note;
+    kill(server, SIGTERM);
+    std::system(("fusermount -u -z " + mount.string() + " 2>/dev/null").c_str());
+    Reaped(server);
+    return m;
+}
+
 void AddSaveCases(std::vector<Case>& cases) {
+    cases.push_back({"slow-file-system",
+                     "settings on a file system of 300 ms per operation: the set-up's reads and an OK",
+                     nullptr, [](const fs::path&, bool) {},
+                     [](const fs::path& root) { return SlowFileSystem(root); }});
     cases.push_back({"lock-held-8s", "settings lock held 8 s by another process: an action of four keys",
                      "settings lock held 0.8 s by another process: an action of four keys",
                      [](const fs::path& root, bool quick) {

@@ -81,6 +81,7 @@ void TBtnRightDlg1::OKBtnClick(TObject* /*Sender*/) {
     }
     const bool onTop = CheckBox2->Checked();
     save.Write("CONFIG", "ONTOP", onTop ? "1" : "0");
+    bar.NoteStoredOnTop(onTop ? "1" : "0");
     bar.SetFormStyle(onTop ? TFormStyle::fsStayOnTop : TFormStyle::fsNormal);
     if (!keepStoredEditor) {
         save.Write("CONFIG", "EDITER", editor);

@@ -110,6 +110,15 @@ namespace {
 
 // Posted to the bar when a drawing's icon has arrived.
 constexpr win16::UINT iconArrived = win16::WM_USER + 1;
+// Posted to the bar when another program has changed the settings file while the bar runs.
+constexpr win16::UINT settingsChanged = win16::WM_USER + 2;
+
+// The stored "ONTOP" itself, which the set-up never looks at (it reads no byte of it).
+std::string storedOnTop() {
+    zarvo::FileNameString text;
+    zarvo::ReadSetting("CONFIG", "ONTOP", text, zarvo::FileNameRoom);
+    return text.str();
+}
 
 } // namespace
 
@@ -127,6 +136,10 @@ void TForm1::WndProc(TMessage& message) {
             LauncherButton(slot)->Glyph().Assign(0, 0, {});
             Guarded([slot] { RefreshSlotIcon(slot); }, this);
         }
+    }
+    if (message.Msg == settingsChanged) {
+        Guarded([this] { ApplyChangedSettings(); }, this);
+        return;
     }
     TForm::WndProc(message);
 }
@@ -169,8 +182,67 @@ void TForm1::FormShow(TObject* /*Sender*/) {
 void TForm1::FormActivate(TObject* /*Sender*/) {
     if (SettingsLoaded || setUpTried_) return;
     setUpTried_ = true;
+    // From now on a change that another program makes to the settings file is applied as it comes.
+    win16::SetProfileChangeMessage(Handle(), settingsChanged);
+    storedOnTop_ = storedOnTop();
     LoadSettings();
     SettingsLoaded = true;
+}
+
+// ---- the settings file changed by another program -----------------------------------------------
+
+// What the set-up read is applied again where the file changed, as the set-up applies it: the
+// editor, the launchers' titles, programs and icons, stay-on-top. The bar's place stays: it moves
+// only by the person's hand, or at the next start. An open dialog keeps what the person typed;
+// a box the person has not touched shows the value in force, so that its OK undoes no edit.
+void TForm1::ApplyChangedSettings() {
+    if (const std::string onTop = storedOnTop(); onTop != storedOnTop_) {
+        storedOnTop_ = onTop;
+        // As the set-up reads it: a room of one byte keeps no byte of it, so the bar goes on top.
+        zarvo::FileNameString text;
+        zarvo::ReadSetting("CONFIG", "ONTOP", text, 1);
+        SetFormStyle(text == "0" ? TFormStyle::fsNormal : TFormStyle::fsStayOnTop);
+    }
+
+    zarvo::FileNameString editor;
+    zarvo::ReadSetting("CONFIG", "EDITER", editor, zarvo::FileNameRoom);
+    if (editor.empty()) editor = zarvo::FileNameString("NOTEPAD.EXE");
+    zarvo::FileNameString& editorPath = State().EditorPath;
+    if (editor.view() != editorPath.view() || editor.cut() != editorPath.cut()) {
+        editorPath = editor;
+        TBtnRightDlg1& general = *State().BtnRightDlg1;
+        if (general.Visible() && !general.Edit1->Modified()) general.Edit1->SetText(editorPath.str());
+    }
+
+    for (int n = 1; n <= zarvo::LauncherSlots; ++n)
+        ApplyChangedLauncher(n);
+}
+
+void TForm1::ApplyChangedLauncher(int slot) {
+    const std::string section = "RUN" + IntToStr(slot);
+    zarvo::TitleString title;
+    zarvo::FileNameString file;
+    zarvo::ReadSetting(section, "Title", title, 31);
+    zarvo::ReadSetting(section, "File", file, zarvo::FileNameRoom);
+    zarvo::FileNameString& held = State().LaunchFiles[slot];
+    TBitBtn* button = LauncherButton(slot);
+    const bool assigned = !file.empty();
+    const bool fileChanged = file.view() != held.view() || file.cut() != held.cut();
+    if (!fileChanged && button->ShowHint() == assigned && (!assigned || button->Hint() == title.view()))
+        return;
+
+    held = file;
+    button->SetShowHint(assigned);
+    if (assigned) button->SetHint(title.str());
+    if (fileChanged) RefreshSlotIcon(static_cast<std::uint8_t>(slot));
+
+    TBtnRightDlg& entry = *State().BtnRightDlg;
+    if (!entry.Visible() || !State().EntryMode || State().CurrentSlot != slot) return;
+    if (!entry.Edit1->Modified()) entry.Edit1->SetText(button->Hint());
+    if (!entry.Edit2->Modified()) {
+        entry.Edit2->SetText(held.str());
+        entry.HoldOpenedFile(held, section);
+    }
 }
 
 void TForm1::LoadSettings() {

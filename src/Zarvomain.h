@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class TForm1 : public vcl::TForm {
 public:
@@ -48,6 +49,9 @@ public:
     void DragDrop1Drop(vcl::TObject* Sender);
     void AppShowHint(std::string& HintStr, bool& CanShow, vcl::THintInfo& HintInfo);
 
+    // The bar's own save of "ONTOP": no change of another program's to apply.
+    void NoteStoredOnTop(std::string_view value) { storedOnTop_ = value; }
+
     // The launcher button of slot 1 to 4.
     vcl::TBitBtn* LauncherButton(int slot) const;
 
@@ -60,6 +64,8 @@ protected:
 
 private:
     void LoadSettings();
+    void ApplyChangedSettings();
+    void ApplyChangedLauncher(int slot);
     void KeepButtonsOnAScreen();
     void LaunchSlot(int slot);
     void OpenLauncherEntry(int slot, std::string_view caption);
@@ -67,6 +73,8 @@ private:
     // The set-up is tried at the first activation only: a set-up stopped by a bad position shows
     // its error box once, rather than again at each activation that the box itself gives back.
     bool setUpTried_ = false;
+    // The stored "ONTOP" as last seen, to tell a change of it from a change of another key.
+    std::string storedOnTop_;
 };
 
 // Shows on a button of the bar what its slot holds: 0 is the settings button with the program's own

@@ -203,6 +203,12 @@ BOOL IsProfileValue(std::string_view value);
 // whether WritePrivateProfileString takes `section` as a section name: one with a line break, a NUL
 // or a `]` of its own, or one whose header would not read back as the name, is refused.
 BOOL IsProfileSection(std::string_view section);
+// Not a service of the original platform, which read a profile file at each call: the profile
+// functions answer from the process's copy of each file after its first read, and a thread of their
+// own keeps the copy current. When another program changes a file that was read, `message` is
+// posted to `window` (wParam and lParam 0) once the copy holds the change; the program's own writes
+// are never announced. A null window stops the messages.
+void SetProfileChangeMessage(HWND window, UINT message);
 
 // ---- USER ----------------------------------------------------------------------------------------
 LONG GetWindowLong(HWND hwnd, int index);

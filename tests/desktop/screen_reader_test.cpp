@@ -213,5 +213,22 @@ TEST_F(ScreenReader, TheDialogsAreDialogsAndEveryEditBoxIsNamedAndLabelledByItsL
     }
 }
 
+// A launcher changed in the settings file by hand while the bar runs: its new title is heard at
+// once, and the next click starts its new program.
+TEST_F(ScreenReader, ALauncherEditedByHandWhileTheBarRunsShowsItsNewTitleAndStartsItsNewProgram) {
+    testing_support::WriteBytes(bar_->SettingsFile(), "[RUN2]\nTitle=Recorder\nFile=/bin/true\n");
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    const std::string bar = "Zarvo for Win";
+    ASSERT_EQ(WaitForNames(bar, "各種設定\n1\nRecorder\n3\n4\n"), "各種設定\n1\nRecorder\n3\n4\n");
+
+    // As an editor saves: a new file renamed over the old one.
+    const std::filesystem::path edited = Root() / "edited.ini";
+    testing_support::WriteBytes(edited, "[RUN2]\nTitle=Edited\nFile=" + Helper().string() + "\n");
+    std::filesystem::rename(edited, bar_->SettingsFile());
+    EXPECT_EQ(WaitForNames(bar, "各種設定\n1\nEdited\n3\n4\n"), "各種設定\n1\nEdited\n3\n4\n");
+    ClickBarButton(2);
+    EXPECT_EQ(WaitForLaunch(), "argc=0\ncwd=" + Helper().parent_path().string() + "\n");
+}
+
 } // namespace
 } // namespace desktop_testing

@@ -1,6 +1,9 @@
-// The cache of parsed files never gives old content: after an in-place rewrite of the same size,
-// a rename over the file, another process's write, or a removal, a read sees the file as it is.
+// The process's copy of each file never keeps old content: after an in-place rewrite of the same
+// size, a rename over the file, another process's write, or a removal, a read sees the file as it
+// is once the watch thread has dealt with what the kernel reported (CatchUp), and the program's own
+// writes are seen at once.
 #include "kernel/profile_cache.h"
+#include "kernel/profile_watch.h"
 #include "profile_test_files.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +37,12 @@ void OverwriteInPlace(const fs::path& file, std::string_view bytes) {
     ::close(fd);
 }
 
+// A read once the watch thread has dealt with every change the kernel reported so far.
+std::string ReadWatched(const char* section, const char* key, const fs::path& file) {
+    EXPECT_TRUE(win16::profile::CatchUp());
+    return Read(section, key, file);
+}
+
 class ProfileCache : public testing::Test {
 protected:
     ScratchDir dir_;
@@ -46,7 +55,7 @@ TEST_F(ProfileCache, SeesRewritesOfTheSameSizeInPlace) {
     for (int n = 1; n <= 200; ++n) {
         ASSERT_EQ(Read("a", "k", file_), Numbered(n - 1).substr(6, 4));
         OverwriteInPlace(file_, Numbered(n));
-        ASSERT_EQ(Read("a", "k", file_), Numbered(n).substr(6, 4)) << "rewrite " << n;
+        ASSERT_EQ(ReadWatched("a", "k", file_), Numbered(n).substr(6, 4)) << "rewrite " << n;
     }
 }
 
@@ -62,7 +71,7 @@ TEST_F(ProfileCache, SeesAnOldFileRewrittenWithItsTimesPutBack) {
     OverwriteInPlace(file_, Numbered(2));
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, file_.c_str(), times, 0), 0); // the change time still moves
-    EXPECT_EQ(Read("a", "k", file_), "0002");
+    EXPECT_EQ(ReadWatched("a", "k", file_), "0002");
 }
 
 TEST_F(ProfileCache, SeesAFileRenamedOverIt) {
@@ -70,7 +79,7 @@ TEST_F(ProfileCache, SeesAFileRenamedOverIt) {
         const fs::path temp = dir_ / "next.tmp";
         WriteBytes(temp, Numbered(n));
         fs::rename(temp, file_);
-        ASSERT_EQ(Read("a", "k", file_), Numbered(n).substr(6, 4)) << "replacement " << n;
+        ASSERT_EQ(ReadWatched("a", "k", file_), Numbered(n).substr(6, 4)) << "replacement " << n;
     }
 }
 
@@ -78,11 +87,11 @@ TEST_F(ProfileCache, SeesRemovalAndRecreation) {
     WriteBytes(file_, "[a]\nk=1\n");
     ASSERT_EQ(Read("a", "k", file_), "1");
     fs::remove(file_);
-    EXPECT_EQ(Read("a", "k", file_), "(default)");
+    EXPECT_EQ(ReadWatched("a", "k", file_), "(default)");
     WriteBytes(file_, "[a]\nk=22\n");
-    EXPECT_EQ(Read("a", "k", file_), "22");
+    EXPECT_EQ(ReadWatched("a", "k", file_), "22");
     std::filesystem::resize_file(file_, 4);
-    EXPECT_EQ(Read("a", "k", file_), "(default)");
+    EXPECT_EQ(ReadWatched("a", "k", file_), "(default)");
 }
 
 TEST_F(ProfileCache, SeesAnotherProcessWrite) {
@@ -94,7 +103,7 @@ TEST_F(ProfileCache, SeesAnotherProcessWrite) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(Read("a", "k", file_), "child");
+    EXPECT_EQ(ReadWatched("a", "k", file_), "child");
 }
 
 TEST_F(ProfileCache, SeesItsOwnWritesAndFilesNextToIt) {
@@ -170,14 +179,14 @@ protected:
 TEST_F(ProfileCacheIdentity, AFileWrittenInTheTickOfTheReadIsCheckedByItsBytes) {
     WriteBytes(file_, "[a]\nk=fresh\n");
     RememberStaleVersion(win16::profile::NowNs());
-    EXPECT_EQ(Read("a", "k", file_), "fresh");
+    EXPECT_EQ(ReadWatched("a", "k", file_), "fresh");
 }
 
 TEST_F(ProfileCacheIdentity, AFileOlderThanTheSlackIsTakenFromTheCache) {
     // The counterpart: without it the test above would also pass with a cache that is never used.
     WriteBytes(file_, "[a]\nk=fresh\n");
     RememberStaleVersion(ChangedNs() + 10 * kSecond);
-    EXPECT_EQ(Read("a", "k", file_), "stale");
+    EXPECT_EQ(ReadWatched("a", "k", file_), "stale");
 }
 
 // What the cache keeps of a small file is about the file: a read is sized to the text, and only a

@@ -2,6 +2,7 @@
 // the system's files and the file beside it as defaults key by key, never writes them, and takes
 // over the store copy that an earlier version kept.
 #include "kernel/profile.h"
+#include "kernel/profile_watch.h"
 #include "profile_test_files.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,8 @@ TEST_F(InstalledProfile, WritesGoToTheUsersFileOnlyAndTheDefaultsStayAsTheyWere)
     EXPECT_EQ(Get("RUN1", "File"), "/usr/bin/gedit");
     EXPECT_EQ(Get("CONFIG", "EDITER"), "vendor-editor");
     WriteBytes(beside_, "[CONFIG]\nEDITER=newer-editor\n");
+    // Once the watch thread has read the defaults again, as it reads any file in the copy.
+    ASSERT_TRUE(win16::profile::CatchUp());
     EXPECT_EQ(Get("CONFIG", "EDITER"), "newer-editor");
 }
 

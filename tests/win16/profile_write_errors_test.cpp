@@ -2,6 +2,7 @@
 // (or what stands in its place) left as it was.
 #include "kernel/profile.h"
 #include "kernel/profile_file_io.h"
+#include "kernel/profile_watch.h"
 #include "profile_test_files.h"
 #include "profile_writer_process.h"
 #include "settings_lock.h"
@@ -88,6 +89,7 @@ TEST(ProfileWriteErrors, AFileOverTheLargestReadsAsDefaultsAndIsNeverWritten) {
     EXPECT_TRUE(ReadBytes(file) == bytes);
     // One of the largest size is a settings file like any other.
     WriteBytes(file, bytes.substr(0, static_cast<std::size_t>(win16::profile::kLargestFile) - 1) + "\n");
+    ASSERT_TRUE(win16::profile::CatchUp()); // the watch thread has read it again
     EXPECT_EQ(Read("CONFIG", "TOP", file), "1");
 }
 

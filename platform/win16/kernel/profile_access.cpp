@@ -9,6 +9,7 @@
 #include "kernel/profile_lease.h"
 #include "kernel/profile_lock.h"
 #include "kernel/profile_pending.h"
+#include "kernel/profile_places.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -134,8 +135,9 @@ void FailOpen(std::vector<WriteError>& outcomes, const std::vector<bool>& decide
 
 std::optional<std::string> ReadValue(std::string_view section, std::string_view key, const fs::path& file,
                                      const ProfileEnvironment& env) {
-    const auto location = Locate(file, env);
-    if (!location) return std::nullopt;
+    const std::optional<Place> place = PlaceOf(file, env);
+    if (!place) return std::nullopt;
+    const ProfileLocation* location = &place->location;
     // The pending edits first: one that is gone by the time the file is read is in the file.
     const std::vector<OwnedEdit> edits = Pending().For(location->target);
     const auto document = ParsedFile(*location);
@@ -150,8 +152,9 @@ std::optional<std::string> ReadValue(std::string_view section, std::string_view 
 
 std::optional<std::vector<std::string>> ReadNames(std::optional<std::string_view> section,
                                                   const fs::path& file, const ProfileEnvironment& env) {
-    const auto location = Locate(file, env);
-    if (!location) return std::nullopt;
+    const std::optional<Place> place = PlaceOf(file, env);
+    if (!place) return std::nullopt;
+    const ProfileLocation* location = &place->location;
     const std::vector<OwnedEdit> edits = Pending().For(location->target);
     const auto document = ParsedFile(*location);
     std::optional<std::vector<std::string>> own;
@@ -184,15 +187,16 @@ WriteError WriteValue(const ProfileEdit& edit, const fs::path& file, const Profi
     if (!AcceptsSection(edit.section, cp) || (edit.key && !AcceptsKey(*edit.key, cp)) ||
         (edit.key && edit.value && !AcceptsValue(*edit.value)))
         return WriteError::RefusedText;
-    const auto location = Locate(file, env);
-    if (!location) return Unplaced(file, env);
+    // Where the file lives and what stands there, as its first use found it and the watch thread
+    // keeps it: the calling thread asks the file system nothing.
+    const std::optional<Place> place = PlaceOf(file, env);
+    if (!place) return Unplaced(file, env);
+    const ProfileLocation* location = &place->location;
     // Only a regular file is replaced; nothing (not even a lock file) is put beside a device or a
     // folder that stands where the file should be.
-    if (struct stat info{}; ::lstat(location->target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))
-            return S_ISDIR(info.st_mode) ? WriteError::IsFolder : WriteError::AccessDenied;
-        if (env.writable && !env.writable(location->target)) return WriteError::AccessDenied;
-    }
+    if (place->kind == TargetKind::Folder) return WriteError::IsFolder;
+    if (place->kind == TargetKind::Other) return WriteError::AccessDenied;
+    if (place->kind == TargetKind::Regular && !place->writable) return WriteError::AccessDenied;
     OwnedEdit owned{std::string(edit.section),
                     edit.key ? std::optional<std::string>(*edit.key) : std::nullopt,
                     edit.value ? std::optional<std::string>(*edit.value) : std::nullopt};
@@ -424,11 +428,10 @@ std::string KeptAt(const char* file, const ProfileEnvironment& env) {
     try {
         const auto path = ToUtf8(file);
         if (!path) return file;
-        const auto location = Locate(*path, env);
+        const std::optional<Place> place = PlaceOf(*path, env);
         // A link is named as the program named it: the person knows the file by that name.
-        std::error_code error;
-        if (!location || fs::equivalent(*path, location->target, error)) return file;
-        return FromUtf8(location->target.string()).value_or(file);
+        if (!place || place->keptAsNamed) return file;
+        return FromUtf8(place->location.target.string()).value_or(file);
     } catch (const std::exception&) {
         return file; // the name as the program gave it still says which settings these are
     }

@@ -1,5 +1,6 @@
 // KERNEL: GetPrivateProfileString and WritePrivateProfileString.
 #include "kernel/profile.h"
+#include "kernel/profile_places.h"
 #include "win16.h"
 
 #include <algorithm>
@@ -168,7 +169,9 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
                 return FALSE;
             }
             const profile::WriteError flushed = profile::FlushFile(file);
+            // The next read goes to the file again, and works out anew where it lives.
             profile::DropCache();
+            profile::ForgetPlaces();
             if (flushed == profile::WriteError::None) return TRUE;
             SetLastError(profile::LastErrorOf(flushed));
             return FALSE;

@@ -1,7 +1,10 @@
 // KERNEL: the pending edits of settings files, and reads with them laid over the file.
 #include "kernel/profile_pending.h"
 
+#include "kernel/profile_watch.h"
+
 #include <algorithm>
+#include <memory>
 
 namespace win16::profile {
 
@@ -32,8 +35,23 @@ void PendingEdits::Add(std::uint64_t commit, const fs::path& target, OwnedEdit e
 }
 
 void PendingEdits::Drop(std::uint64_t commit) {
+    std::vector<fs::path> targets;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const Entry& e : entries_)
+            if (e.commit == commit && std::find(targets.begin(), targets.end(), e.target) == targets.end())
+                targets.push_back(e.target);
+        std::erase_if(entries_, [commit](const Entry& e) { return e.commit == commit; });
+    }
+    // While a commit was under way the watch thread left the file alone (the change it saw may have
+    // been the commit's own); now it looks again.
+    for (const fs::path& target : targets)
+        Watch(target);
+}
+
+bool PendingEdits::Any(const fs::path& target) const {
     const std::lock_guard lock(mutex_);
-    std::erase_if(entries_, [commit](const Entry& e) { return e.commit == commit; });
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.target == target; });
 }
 
 std::vector<OwnedEdit> PendingEdits::For(const fs::path& target) const {
@@ -45,7 +63,8 @@ std::vector<OwnedEdit> PendingEdits::For(const fs::path& target) const {
 }
 
 PendingEdits& Pending() {
-    static PendingEdits pending;
+    // Never destroyed: the watch thread asks it until the process ends.
+    static PendingEdits& pending = *std::make_unique<PendingEdits>().release();
     return pending;
 }
 

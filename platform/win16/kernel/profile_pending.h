@@ -21,6 +21,8 @@ public:
     void Add(std::uint64_t commit, const std::filesystem::path& target, OwnedEdit edit);
     // The commit has ended: its edits are in the file, or never will be.
     void Drop(std::uint64_t commit);
+    // Whether a commit to `target` is under way.
+    bool Any(const std::filesystem::path& target) const;
     // The pending edits of `target`, oldest first.
     std::vector<OwnedEdit> For(const std::filesystem::path& target) const;
 

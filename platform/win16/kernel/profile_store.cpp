@@ -141,7 +141,7 @@ ProfileEnvironment ProfileEnvironment::FromProcess() {
     const std::optional<std::string> name = ApplicationName();
     ProfileEnvironment env{
         name ? VirtualStoreRoot(*name, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")) : std::nullopt,
-        [](const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }, std::nullopt};
+        [](const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }, std::nullopt, true};
     if (!name) return env;
     // The program does not move while it runs: looked at once.
     static const std::optional<fs::path> installedFolder = InstalledProgramFolder("/proc/self/exe", *name);

@@ -69,6 +69,8 @@ struct ProfileEnvironment {
     // Whether a folder (or an existing file) may be written.
     std::function<bool(const std::filesystem::path& path)> writable;
     std::optional<InstalledProgram> installed;
+    // The process's own (FromProcess): the places of its files are remembered (profile_places.h).
+    bool remembered = false;
 
     // The store of the program's name under $XDG_CONFIG_HOME / $HOME (none when the program gave no
     // name), access(path, W_OK), and the running program's install.
