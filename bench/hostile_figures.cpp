@@ -11,9 +11,9 @@
 #include "hostile_drawings.h"
 #include "hostile_images.h"
 #include "hostile_inputs.h"
+#include "kernel/profile_document.h"
 #include "shell/child_reaper.h"
 #include "shell/image_decoder.h"
-#include "kernel/profile_document.h"
 #include "win16.h"
 
 #include <algorithm>

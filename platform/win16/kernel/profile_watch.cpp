@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include <set>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <thread>
 #include <unistd.h>
@@ -32,6 +34,16 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// Whether someone has the file at `path` open for writing right now: a save in place under way. The
+// kernel says so by refusing a read lease; where it lends none, the processes the user may see.
+bool SaveInProgress(const fs::path& path) {
+    const UniqueFd fd{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (!fd) return false;
+    if (const std::optional<bool> writing = OpenForWriting(fd.Get())) return *writing;
+    struct stat info {};
+    return ::fstat(fd.Get(), &info) == 0 && WritersSeen(info.st_dev, info.st_ino);
+}
 
 // File systems whose changes made elsewhere (another machine, the server behind a FUSE mount) never
 // reach inotify: network and cluster file systems, and FUSE.
@@ -240,7 +252,7 @@ bool Watcher::Look(const fs::path& path, bool quick, bool whileWritten) {
         const std::optional<CopiedFile> copy = Cache().Peek(path);
         if (!copy) return false;
         // A save in place that is still being written is read once it is closed.
-        if (whileWritten && OpenForWriting(path) == Writers::Some) return false;
+        if (whileWritten && SaveInProgress(path)) return false;
         if (quick && copy->status == ReadStatus::Read) {
             const std::optional<FileIdentity> identity = IdentityAt(path);
             if (identity == copy->identity && !MayHaveChangedUnseen(copy->identity, copy->readAtNs))
