@@ -16,6 +16,9 @@
 
 namespace win16::profile {
 
+class PendingEdits;
+PendingEdits& Pending();
+
 class PendingEdits {
 public:
     void Add(std::uint64_t commit, const std::filesystem::path& target, OwnedEdit edit);
@@ -27,6 +30,7 @@ public:
     std::vector<OwnedEdit> For(const std::filesystem::path& target) const;
 
 private:
+    friend PendingEdits& Pending();
     struct Entry {
         std::uint64_t commit;
         std::filesystem::path target;
