@@ -128,6 +128,18 @@ private:
     void StartLocked() {
         if (started_) return;
         started_ = true;
+        // A child forked in the middle of a round would inherit whatever the round held, the
+        // allocator's locks among them: the fork waits for the round to end. Its handler goes in last,
+        // after those of the locks the round takes (the pending edits, the places, the copies), so
+        // that it runs first: the round then still gets every lock it needs.
+        static std::once_flag forkHandler;
+        std::call_once(forkHandler, [] {
+            (void)Pending();
+            (void)Cache();
+            (void)RememberedPlaces();
+            pthread_atfork([] { TheWatcher().round_.lock(); }, [] { TheWatcher().round_.unlock(); },
+                           [] { TheWatcher().round_.unlock(); });
+        });
         inotify_ = UniqueFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
         wake_ = UniqueFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
         // Never joined: it waits in poll() until the process ends, and holds nothing anyone waits for.
@@ -158,6 +170,7 @@ private:
     bool AnyPolled() const;
 
     std::mutex mutex_;
+    std::mutex round_; // held while a round works, from the wake to the next wait
     std::condition_variable caughtUp_;
     std::vector<fs::path> requests_;
     std::uint64_t catchUpAsked_ = 0;
@@ -334,6 +347,7 @@ void Watcher::Run() {
         }
         pollfd fds[2] = {{inotify_.Get(), POLLIN, 0}, {wake_.Get(), POLLIN, 0}};
         if (::poll(fds, 2, timeout) < 0 && errno != EINTR) return;
+        const std::lock_guard working(round_);
         std::uint64_t woken = 0;
         (void)!::read(wake_.Get(), &woken, sizeof woken);
 
