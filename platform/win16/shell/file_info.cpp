@@ -16,6 +16,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace win16 {
 
@@ -78,7 +79,7 @@ struct Names {
     std::map<std::string, KeptName> kept;
     std::deque<std::string> asked;
     bool reading = false;
-    bool started = false;
+    pid_t readerOf = 0; // the process whose thread reads: a forked child has none of its own yet
     HWND window{};
     UINT message = 0;
 };
@@ -128,9 +129,10 @@ std::optional<std::string> keptEntryName(const std::string& path, const std::str
         n->asked.push_back(path);
         n->wake.notify_one();
     }
-    if (!n->started) {
+    if (n->readerOf != getpid()) {
         std::thread([n] { readNames(n); }).detach();
-        n->started = true;
+        n->readerOf = getpid();
+        n->reading = false;
     }
     const auto found = n->kept.find(path);
     if (found == n->kept.end() || found->second.locale != locale) return std::nullopt;
