@@ -112,6 +112,8 @@ namespace {
 constexpr win16::UINT iconArrived = win16::WM_USER + 1;
 // Posted to the bar when another program has changed the settings file while the bar runs.
 constexpr win16::UINT settingsChanged = win16::WM_USER + 2;
+// Posted to the bar when the name that the desktop gives a launcher's file has been read.
+constexpr win16::UINT displayNameRead = win16::WM_USER + 3;
 
 // The stored "ONTOP" itself, which the set-up never looks at (it reads no byte of it).
 std::string storedOnTop() {
@@ -137,6 +139,12 @@ void TForm1::WndProc(TMessage& message) {
             Guarded([slot] { RefreshSlotIcon(slot); }, this);
         }
     }
+    // A launcher's shown hint, and so its name to a screen reader, is asked for again.
+    if (message.Msg == displayNameRead) {
+        for (int slot = 1; slot <= zarvo::LauncherSlots; ++slot)
+            LauncherButton(slot)->ShownHintChanged();
+        return;
+    }
     if (message.Msg == settingsChanged) {
         Guarded([this] { ApplyChangedSettings(); }, this);
         return;
@@ -145,7 +153,8 @@ void TForm1::WndProc(TMessage& message) {
 }
 
 // A launcher titled with its file's name alone (the title that an empty one becomes at OK) shows the
-// name that the desktop gives the file, a desktop entry's Name; the stored title stays as it is.
+// name that the desktop gives the file, a desktop entry's Name; the stored title stays as it is. The
+// shell answers from what it has read off this thread; displayNameRead says when that changed.
 void TForm1::AppShowHint(std::string& HintStr, bool& /*CanShow*/, THintInfo& HintInfo) {
     for (int slot = 1; slot <= zarvo::LauncherSlots; ++slot) {
         const zarvo::FileNameString& file = State().LaunchFiles[slot];
@@ -247,6 +256,7 @@ void TForm1::ApplyChangedLauncher(int slot) {
 
 void TForm1::LoadSettings() {
     win16::SetIconArrivalMessage(Handle(), iconArrived);
+    win16::SetDisplayNameMessage(Handle(), displayNameRead);
     RefreshSlotIcon(0);
 
     // A room of one byte keeps no byte of the value, so the bar always starts on top.

@@ -45,6 +45,9 @@ public:
     void SetHint(std::string hint);
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool show);
+    // What the application's OnShowHint makes of this control's hint has changed (a name it shows
+    // in place of the hint has become known): the desktop asks for the shown hint again.
+    void ShownHintChanged() { Changed(Change::Hint); }
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
     bool Enabled() const { return enabled_; }

@@ -56,6 +56,12 @@ void TCanvas::Draw(int x, int y, const TIcon& icon) {
             const std::uint32_t alpha = s >> 24;
             if (alpha == 0) continue;
             TColor& d = target_.pixels_[static_cast<std::size_t>(dy * tw + dx)];
+            // A system colour is known only when shown, so nothing can be blended with it: a pixel
+            // that the icon half covers or more is the icon's, as a mask would have it.
+            if (IsSystemColor(d)) {
+                if (alpha >= 128) d = s | 0xFF000000u;
+                continue;
+            }
             if (alpha == 255) {
                 d = s;
                 continue;

@@ -18,10 +18,15 @@ using TColor = std::uint32_t;
 inline constexpr TColor clBlack = 0xFF000000;
 inline constexpr TColor clWhite = 0xFFFFFFFF;
 inline constexpr TColor clNone = 0x00000000;
-inline constexpr TColor clBtnFace = 0xFFC0C0C0;
-// The desktop's text colour, whatever it is when the text is shown, as Windows' system colour
-// COLOR_WINDOWTEXT; no pixel colour (every pixel of a bitmap is opaque).
+// System colours, as Windows' COLOR_... indexes with no alpha: the desktop's colour, whatever it is
+// when the text or pixel is shown, resolved by the backend at paint time; no pixel colour (every
+// other pixel of a bitmap is opaque). The face of buttons and dialogs (COLOR_BTNFACE), and the
+// desktop's text colour (COLOR_WINDOWTEXT).
+inline constexpr TColor clBtnFace = 0x0000000F;
 inline constexpr TColor clWindowText = 0x00000008;
+constexpr bool IsSystemColor(TColor color) {
+    return color != clNone && (color >> 24) == 0;
+}
 
 struct TFont {
     std::string Name = "System";

@@ -248,5 +248,9 @@ void DragFinish(HDROP drop);
 // lParam 0), for the caller to ask again. A null window stops the messages. A drawing that cannot be
 // decoded gives 0 with the last error ERROR_BAD_FORMAT.
 void SetIconArrivalMessage(HWND window, UINT message);
+// Not a service of the original platform: where an event loop runs, SHGetFileInfo reads a desktop
+// entry's name apart from the caller and answers with the name last read; `message` is then posted
+// to `window` (wParam and lParam 0) when that name has changed. A null window stops the messages.
+void SetDisplayNameMessage(HWND window, UINT message);
 
 } // namespace win16

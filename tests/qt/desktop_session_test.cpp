@@ -48,9 +48,10 @@ TEST_F(DesktopSession, TheBarComesUpInTheScreenCornerOnTopAndAltF4EndsIt) {
     ASSERT_EQ(session.Run({"import", "-window", "root", shot.string()}).exitCode, 0);
     const QImage screen(QString::fromStdString(shot.string()));
     ASSERT_FALSE(screen.isNull());
-    EXPECT_EQ(screen.pixelColor(0, 0), QColor::fromRgba(clBtnFace)); // the bar's own face, in the corner
-    EXPECT_EQ(screen.pixelColor(186, 10), QColor(Qt::black));        // the bare screen right of it
-    EXPECT_EQ(screen.pixelColor(10, 40), QColor(Qt::black));         // and below it
+    EXPECT_EQ(screen.pixelColor(0, 0),
+              QColor(0xC0, 0xC0, 0xC0));                      // the bar's own face (the greys), in the corner
+    EXPECT_EQ(screen.pixelColor(186, 10), QColor(Qt::black)); // the bare screen right of it
+    EXPECT_EQ(screen.pixelColor(10, 40), QColor(Qt::black));  // and below it
     // The settings button's face below its glyph is the face of a plain button, as drawn offscreen.
     TForm* form = Create<TForm>(Application);
     form->SetClientSize(100, 100);

@@ -2,6 +2,7 @@
 // and the other forms are dialogs; every edit box is named by the label beside or above it and is
 // labelled by it; a menu that the bar has open is among the bar's children, with its items. And the
 // program's own icon is every window's icon.
+#include "file_helpers.h"
 #include "qt_fixture.h"
 
 #include "Setini.h"
@@ -155,6 +156,28 @@ TEST_F(QtScreenReader, EveryWindowShowsTheProgramsOwnIcon) {
         EXPECT_EQ(differing, 0);
     }
     win16::DestroyIcon(handle);
+}
+
+// A launcher is heard by the hint it shows: a desktop entry titled by its file's name by the entry's
+// Name, once the shell has read it off the GUI thread; a title of its own as it is.
+TEST_F(QtScreenReader, ADesktopEntryLauncherIsHeardByTheNameItsHintShows) {
+    testing_support::TempDir folder;
+    const std::string entry = (folder.path() / "slowapp.desktop").string();
+    testing_support::WriteBytes(entry, "[Desktop Entry]\nType=Application\nName=Slow App\nExec=true\n");
+    const std::string plain = (folder.path() / "notes.txt").string();
+    testing_support::WriteBytes(plain, "x");
+    Store("[RUN1]\nTitle=slowapp.desktop\nFile=" + entry + "\n[RUN2]\nTitle=My title\nFile=" + entry +
+          "\n[RUN3]\nTitle=notes.txt\nFile=" + plain + "\n");
+    Start();
+    auto name = [&](const TControl& button) {
+        QAccessibleInterface* heard = accessible(button);
+        return heard == nullptr ? QString() : heard->text(QAccessible::Name);
+    };
+    EXPECT_TRUE(ProcessEventsUntil([&] { return name(*bar().button1) == QStringLiteral("Slow App"); }))
+        << name(*bar().button1).toStdString();
+    EXPECT_EQ(name(*bar().button2), QStringLiteral("My title"));
+    EXPECT_EQ(name(*bar().button3), QStringLiteral("notes.txt"));
+    EXPECT_EQ(bar().button1->Hint(), "slowapp.desktop"); // the title itself stays
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The version dialog on the Qt backend: its place on the screen, the panel, the stretched icon,
 // the labels' fonts and the OK button with the style's OK picture.
+#include "desktop_colours.h"
+#include "fonts.h"
 #include "qt_fixture.h"
 
 #include <QApplication>
@@ -104,7 +106,7 @@ TEST_F(QtVersionDialog, ThePanelShowsItsBevelsAndTheIconFillsItsStretchedImage) 
     // Stretched: the picture's corners land in the image's corners, its middle in the middle.
     for (const auto& [x, y] : {std::pair{0, 0}, {31, 31}, {16, 16}, {8, 24}}) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
-        const QColor expected = QColor::fromRgba(picture.Pixel(x, y));
+        const QColor expected = vcl::qt::ToQColor(picture.Pixel(x, y), icon->palette());
         const QColor actual = shown.pixelColor(x * 45 / 31, y * 45 / 31);
         EXPECT_NEAR(actual.red(), expected.red(), 60);
         EXPECT_NEAR(actual.green(), expected.green(), 60);
@@ -155,6 +157,44 @@ TEST_F(QtVersionDialog, EscClosesItAsItClosesEveryOtherDialogAndTheNextShowingBr
     QCoreApplication::sendEvent(widget(bar()), &again);
     EXPECT_TRUE(widget(bar())->isVisible());
     EXPECT_TRUE(bar().Visible());
+}
+
+// The icon's transparent parts are the face of the dialog it sits on, and the black labels read on
+// it, in the greys as under a dark desktop, also when the desktop changes while the dialog shows.
+TEST_F(QtVersionDialog, TheIconsFaceAndTheBlackLabelsFollowADarkPalette) {
+    ShowDialog();
+    QWidget* icon = widget(*aboutBox().ProgramIcon);
+    const TBitmap& picture = aboutBox().ProgramIcon->Picture();
+    ASSERT_EQ(picture.Pixel(0, 0), clBtnFace); // the icon leaves its corner to the face
+    auto* label = qobject_cast<QLabel*>(widget(*aboutBox().ProductName));
+    ASSERT_NE(label, nullptr);
+    const QPalette before = QApplication::palette();
+    struct Case {
+        const char* name;
+        QPalette palette;
+        QColor face;
+        QColor text;
+    };
+    const QPalette dark = vcl::qt::DarkGreys();
+    const Case cases[] = {
+        {"greys", vcl::qt::WindowsGreys(), QColor(0xC0, 0xC0, 0xC0), QColor(Qt::black)},
+        {"dark", dark, dark.color(QPalette::Window), dark.color(QPalette::WindowText)},
+        {"greys again", vcl::qt::WindowsGreys(), QColor(0xC0, 0xC0, 0xC0), QColor(Qt::black)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setPalette(c.palette);
+        QApplication::processEvents();
+        EXPECT_EQ(icon->grab().toImage().pixelColor(0, 0), c.face);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.text);
+        const QImage text = label->grab().toImage();
+        bool textShown = false;
+        for (int y = 0; y < text.height() && !textShown; ++y)
+            for (int x = 0; x < text.width() && !textShown; ++x)
+                textShown = text.pixelColor(x, y) == c.text;
+        EXPECT_TRUE(textShown);
+    }
+    QApplication::setPalette(before);
 }
 
 } // namespace

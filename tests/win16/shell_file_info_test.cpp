@@ -4,9 +4,23 @@
 #include "shell/file_info.h"
 #include "win16.h"
 
+#include "shell/child_reaper.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <optional>
+#include <signal.h>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -78,6 +92,96 @@ TEST_F(ShellFileInfo, ALongNameIsCutOnAWholeCharacter) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->size(), 258u); // 86 whole characters of 3 bytes within 259
     EXPECT_EQ(*shown, name.substr(0, 258));
+}
+
+// ---- where an event loop runs, the caller asks the file system nothing --------------------------
+
+std::atomic<int> forbiddenCalls{0};
+std::atomic<long> firstForbidden{-1};
+
+void OnForbiddenCall(int, siginfo_t* info, void*) {
+    if (forbiddenCalls++ == 0) firstForbidden = info->si_syscall;
+}
+
+// From here on the calling thread (only) may not name a path to the kernel nor read a file: each
+// such call is counted by SIGSYS instead of being made.
+void TrapFileCallsOnThisThread() {
+    std::vector<sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    const long calls[] = {
+#ifdef SYS_open
+        SYS_open,   SYS_stat,       SYS_lstat, SYS_access,     SYS_readlink,
+#endif
+        SYS_openat, SYS_newfstatat, SYS_statx, SYS_faccessat,  SYS_faccessat2,
+        SYS_read,   SYS_pread64,    SYS_fstat, SYS_readlinkat,
+    };
+    for (const long call : calls) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+    ASSERT_EQ(syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program), 0);
+}
+
+class ShellFileInfoOffTheCaller : public ShellFileInfo {
+protected:
+    // An event loop watches children, as the bar's does.
+    void SetUp() override {
+        win16::SetChildWatchHook([](int, bool) {});
+    }
+    void TearDown() override {
+        win16::AwaitDisplayNames();
+        win16::SetChildWatchHook(nullptr);
+        ShellFileInfo::TearDown();
+    }
+    // The display names that a thread trapped as the GUI thread would be is given, one per path.
+    std::vector<std::optional<std::string>> AskedAsTheGuiThread(const std::vector<std::string>& paths) {
+        struct sigaction trap {
+        }, old{};
+        trap.sa_sigaction = OnForbiddenCall;
+        trap.sa_flags = SA_SIGINFO;
+        EXPECT_EQ(sigaction(SIGSYS, &trap, &old), 0);
+        forbiddenCalls = 0;
+        std::vector<std::optional<std::string>> names;
+        std::thread gui([&] {
+            TrapFileCallsOnThisThread();
+            for (const std::string& path : paths)
+                names.push_back(DisplayName(path));
+        });
+        gui.join();
+        sigaction(SIGSYS, &old, nullptr);
+        EXPECT_EQ(forbiddenCalls.load(), 0) << "first system call asked: " << firstForbidden.load();
+        return names;
+    }
+};
+
+TEST_F(ShellFileInfoOffTheCaller, TheCallerGetsWhatWasReadAndTheEntryIsReadAgainWhenItChanges) {
+    const std::string entry = File("slowapp.desktop", "[Desktop Entry]\nName=Slow App\nName[de]=Langsam\n");
+    // The reading thread starts at the first ask, as the bar's first hint starts it.
+    (void)DisplayName(File("other.desktop", "[Desktop Entry]\nName=Other\n"));
+    win16::AwaitDisplayNames();
+
+    using Names = std::vector<std::optional<std::string>>;
+    EXPECT_EQ(AskedAsTheGuiThread({entry, "relative.desktop"}), (Names{"slowapp.desktop", std::nullopt}));
+    win16::AwaitDisplayNames();
+    EXPECT_EQ(AskedAsTheGuiThread({entry}), Names{"Slow App"});
+
+    File("slowapp.desktop.new", "[Desktop Entry]\nName=Renamed App\n");
+    std::filesystem::rename(folder_.path() / "slowapp.desktop.new", entry); // a new version of the file
+    EXPECT_EQ(AskedAsTheGuiThread({entry}), Names{"Slow App"});             // the last read, until read again
+    win16::AwaitDisplayNames();
+    EXPECT_EQ(AskedAsTheGuiThread({entry}), Names{"Renamed App"});
+
+    win16::SetDisplayLocale("de"); // another language is read again, not taken from the other's
+    EXPECT_EQ(AskedAsTheGuiThread({entry}), Names{"slowapp.desktop"});
+    win16::AwaitDisplayNames();
+    EXPECT_EQ(AskedAsTheGuiThread({entry}), Names{"Renamed App"});
+
+    std::filesystem::remove(entry);
+    (void)AskedAsTheGuiThread({entry});
+    win16::AwaitDisplayNames();
+    EXPECT_EQ(AskedAsTheGuiThread({entry}), Names{"slowapp.desktop"});
 }
 
 } // namespace

@@ -52,10 +52,12 @@ void ButtonPeer::mirrorAccessibleName() {
     // hint of its own, which tells what the caption only hints at (three buttons called 設定, each of
     // its own link). One that shows a picture only would be an unnamed "button" to a screen reader,
     // so its hint names it.
+    // Its own hint is named as the hint window shows it, through the application's OnShowHint.
     QString name;
     const bool ownHint = model_.ShowHint() && !model_.Hint().empty();
+    const std::optional<std::string> shown = ownHint ? HintFor(model_) : std::nullopt;
     const std::optional<QString> hint =
-        model_.Caption().empty() || ownHint ? ToQt(model_.Hint()) : std::nullopt;
+        model_.Caption().empty() || ownHint ? ToQt(shown.value_or(model_.Hint())) : std::nullopt;
     if (hint) name = Translated(ContextOf(model_), *hint);
     if (accessibleName() != name) setAccessibleName(name);
 }

@@ -5,6 +5,7 @@
 
 #include "backend.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <memory>
@@ -42,6 +43,13 @@ public:
     QWidget& Widget() override { return *this; }
 
 protected:
+    // A text colour that follows the face (ApplyFont) is chosen again for the desktop's new palette,
+    // which reaches a child widget as its own palette's change. Choosing the same again is no change.
+    void changeEvent(QEvent* event) override {
+        W::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange) Mirror(Change::Font);
+    }
+
     C& model_;
 };
 

@@ -74,7 +74,7 @@ QPalette paletteOf(const QColor& face, const QColor& text, const QColor& base, c
 } // namespace
 
 QPalette WindowsGreys() {
-    QPalette palette(ToQColor(clBtnFace));
+    QPalette palette(QColor(0xC0, 0xC0, 0xC0));
     palette.setColor(QPalette::Light, BevelLight);
     palette.setColor(QPalette::Dark, BevelShadow);
     return palette;

@@ -2,41 +2,15 @@
 
 #include "desktop_colours.h"
 #include "fonts.h"
-#include "kernel/xdg_config.h"
 #include "shell/icon_theme.h"
-#include "shell/key_file.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QStyle>
 #include <QtGui/qguiapplication_platform.h>
-
-#include <filesystem>
-#include <vector>
 
 namespace vcl::qt {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The configuration folders, the user's first.
-std::vector<fs::path> configFolders() {
-    std::vector<fs::path> folders;
-    if (std::optional<fs::path> home = win16::ConfigHome()) folders.push_back(std::move(*home));
-    for (fs::path& folder : win16::ConfigDirs())
-        folders.push_back(std::move(folder));
-    return folders;
-}
-
-// The first of `names` in the configuration folders that reads as a key file.
-std::optional<win16::KeyFile> firstKeyFile(std::initializer_list<std::string_view> names) {
-    for (const fs::path& folder : configFolders())
-        for (const std::string_view name : names)
-            if (std::optional<win16::KeyFile> file = win16::ReadKeyFile((folder / name).string()))
-                return file;
-    return std::nullopt;
-}
 
 bool sameColours(const QPalette& a, const QPalette& b) {
     for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button,
@@ -58,9 +32,13 @@ DesktopLook::DesktopLook() {
         xsettings_ = std::make_unique<XSettingsWatch>();
         xsettings_->Changed = [this] { apply(); };
     }
-    connect(&files_, &QFileSystemWatcher::fileChanged, this, [this] { apply(); });
-    connect(&files_, &QFileSystemWatcher::directoryChanged, this, [this] { apply(); });
+    // Read here once: the first frame already has the desktop's colours.
+    files_ = ReadDesktopFiles();
     apply();
+    filesWatch_ = std::make_unique<DesktopFilesWatch>(*this, files_, [this](DesktopFiles files) {
+        files_ = std::move(files);
+        apply();
+    });
 }
 
 DesktopLook::~DesktopLook() {
@@ -68,11 +46,7 @@ DesktopLook::~DesktopLook() {
 }
 
 void DesktopLook::apply() {
-    watchFiles();
-    LookSources sources{themePalette_,
-                        {},
-                        firstKeyFile({"kdeglobals"}),
-                        firstKeyFile({"gtk-3.0/settings.ini", "gtk-4.0/settings.ini"})};
+    LookSources sources{themePalette_, {}, files_.kdeglobals, files_.gtkSettings};
     if (xsettings_) sources.announced = xsettings_->Current();
     const QPalette palette = ChoosePalette(sources);
     if (palette != QApplication::palette() || !QApplication::testAttribute(Qt::AA_SetPalette))
@@ -89,23 +63,6 @@ void DesktopLook::apply() {
     const bool iconThemeChanged = iconTheme_ && iconTheme != *iconTheme_;
     iconTheme_ = std::move(iconTheme);
     if (iconThemeChanged && IconThemeChanged) IconThemeChanged();
-}
-
-void DesktopLook::watchFiles() {
-    // The folders see a file made or replaced (saved by renaming over it); the files themselves a
-    // change written in place. A file replaced drops out of the watch and is watched again here.
-    QStringList paths;
-    for (const fs::path& folder : configFolders()) {
-        paths << QString::fromStdString(folder.string());
-        for (const std::string_view name :
-             {"kdeglobals", "gtk-3.0", "gtk-3.0/settings.ini", "gtk-4.0", "gtk-4.0/settings.ini"})
-            paths << QString::fromStdString((folder / name).string());
-    }
-    const QStringList watched = files_.files() + files_.directories();
-    QStringList added;
-    for (const QString& path : paths)
-        if (!watched.contains(path) && QFileInfo::exists(path)) added << path;
-    if (!added.isEmpty()) files_.addPaths(added);
 }
 
 } // namespace vcl::qt

@@ -2,12 +2,13 @@
 // and metrics on every desktop, so that a 32-pixel glyph fits a 37-pixel button everywhere), the
 // desktop's colours (desktop_colours.h) and the System font for the menus, boxes and dialogs that
 // have no form of their own. The colours and the icon theme follow the desktop while the bar runs:
-// an XSETTINGS change, and a change of KDE's or GTK's settings files, are applied at once.
+// an XSETTINGS change, and a change of KDE's or GTK's settings files (read again off the GUI
+// thread, desktop_files.h), are applied at once.
 #pragma once
 
+#include "desktop_files.h"
 #include "xsettings.h"
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QPalette>
 
@@ -30,11 +31,11 @@ public:
 
 private:
     void apply();
-    void watchFiles();
 
     std::optional<QPalette> themePalette_;
     std::unique_ptr<XSettingsWatch> xsettings_;
-    QFileSystemWatcher files_;
+    DesktopFiles files_; // as last read
+    std::unique_ptr<DesktopFilesWatch> filesWatch_;
     std::optional<std::string> iconTheme_; // what names the icon theme, as last seen
 };
 

@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPalette>
@@ -57,11 +58,23 @@ QColor ToQColor(TColor color) {
     return QColor::fromRgba(color);
 }
 
+QColor ToQColor(TColor color, const QPalette& palette) {
+    switch (color) {
+    case clBtnFace:
+        return palette.color(QPalette::Window);
+    case clWindowText:
+        return palette.color(QPalette::WindowText);
+    default:
+        return QColor::fromRgba(color);
+    }
+}
+
 void ApplyFont(QWidget& widget, const TFont& font) {
     widget.setFont(ToQFont(font));
     // The desktop's text colour: the widget's texts follow the application's palette, also when
     // the desktop changes it.
-    if (font.Color == clWindowText) {
+    const bool darkFace = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    if (font.Color == clWindowText || (font.Color == clBlack && darkFace)) {
         if (widget.testAttribute(Qt::WA_SetPalette)) widget.setPalette(QPalette());
         return;
     }

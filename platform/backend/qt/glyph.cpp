@@ -1,5 +1,9 @@
 #include "glyph.h"
 
+#include "fonts.h"
+
+#include <QPalette>
+
 namespace vcl::qt {
 
 namespace {
@@ -20,8 +24,10 @@ template <class Transform> QImage imageOf(const TBitmap& bitmap, Transform trans
 
 } // namespace
 
-QImage PictureImage(const TBitmap& bitmap) {
-    return imageOf(bitmap, [](TColor c) { return c | Opaque; });
+QImage PictureImage(const TBitmap& bitmap, const QPalette& palette) {
+    return imageOf(bitmap, [&palette](TColor c) {
+        return IsSystemColor(c) ? ToQColor(c, palette).rgb() | Opaque : QRgb{c | Opaque};
+    });
 }
 
 QPixmap GlyphPixmap(const TBitmap& bitmap) {

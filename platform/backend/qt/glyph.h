@@ -8,8 +8,9 @@
 
 namespace vcl::qt {
 
-// A plain picture: every pixel opaque, as a bitmap without a mask shows.
-QImage PictureImage(const TBitmap& bitmap);
+// A plain picture: every pixel opaque, as a bitmap without a mask shows; a system colour's pixels
+// as `palette` shows that colour.
+QImage PictureImage(const TBitmap& bitmap, const QPalette& palette);
 
 // A button glyph: the pixels of the bitmap's transparent colour (its lower-left pixel) are left
 // out, everything else is opaque. Null for an empty bitmap.

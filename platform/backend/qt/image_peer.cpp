@@ -9,9 +9,6 @@ namespace vcl::qt {
 void ImagePeer::Mirror(Change what) {
     switch (what) {
     case Change::Glyph:
-        picture_ = PictureImage(model_.Picture());
-        update();
-        break;
     case Change::Style:
         update();
         break;
@@ -22,13 +19,15 @@ void ImagePeer::Mirror(Change what) {
 }
 
 void ImagePeer::paintEvent(QPaintEvent* /*event*/) {
-    if (picture_.isNull()) return;
+    // Converted at each paint: the system colours in it are the palette's of now.
+    const QImage picture = PictureImage(model_.Picture(), palette());
+    if (picture.isNull()) return;
     QPainter painter(this);
     if (model_.Stretch()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), picture_);
+        painter.drawImage(rect(), picture);
     } else {
-        painter.drawImage(QPoint(0, 0), picture_);
+        painter.drawImage(QPoint(0, 0), picture);
     }
 }
 

@@ -4,8 +4,6 @@
 #include "control_peer.h"
 #include "extctrls.h"
 
-#include <QImage>
-
 namespace vcl::qt {
 
 class ImagePeer : public PeerOf<QWidget, TImage> {
@@ -15,9 +13,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage picture_; // the model's picture, converted once per change
 };
 
 } // namespace vcl::qt
