@@ -294,5 +294,9 @@
         <source>このシステムの文字コードで表せない文字（%1）を含むため、入力できませんでした</source>
         <translation>Der Text wurde nicht übernommen: Er enthält Zeichen, die der Zeichensatz dieses Systems nicht darstellen kann (%1)</translation>
     </message>
+    <message>
+        <source>デスクトップエントリ「%1」はExec行の引用符の中にフィールドコードを置いており、デスクトップエントリではこれが許されないため、ファイルを渡して起動しません</source>
+        <translation>Der Desktop-Eintrag „%1“ setzt in seiner Exec-Zeile einen Feldcode in Anführungszeichen, was Desktop-Einträge nicht dürfen, daher wird er nicht mit der Datei gestartet</translation>
+    </message>
 </context>
 </TS>

@@ -294,5 +294,9 @@
         <source>このシステムの文字コードで表せない文字（%1）を含むため、入力できませんでした</source>
         <translation>The text was not entered: it holds characters that this system’s code page cannot represent (%1)</translation>
     </message>
+    <message>
+        <source>デスクトップエントリ「%1」はExec行の引用符の中にフィールドコードを置いており、デスクトップエントリではこれが許されないため、ファイルを渡して起動しません</source>
+        <translation>The desktop entry “%1” puts a field code inside quotes in its Exec line, which desktop entries must not do, so it is not started with the file</translation>
+    </message>
 </context>
 </TS>

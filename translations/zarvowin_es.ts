@@ -294,5 +294,9 @@
         <source>このシステムの文字コードで表せない文字（%1）を含むため、入力できませんでした</source>
         <translation>El texto no se introdujo: contiene caracteres que el juego de caracteres de este sistema no puede representar (%1)</translation>
     </message>
+    <message>
+        <source>デスクトップエントリ「%1」はExec行の引用符の中にフィールドコードを置いており、デスクトップエントリではこれが許されないため、ファイルを渡して起動しません</source>
+        <translation>La entrada de escritorio «%1» pone un código de campo entre comillas en su línea Exec, algo que las entradas de escritorio no deben hacer, así que no se inicia con el archivo</translation>
+    </message>
 </context>
 </TS>

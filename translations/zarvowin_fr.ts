@@ -294,5 +294,9 @@
         <source>このシステムの文字コードで表せない文字（%1）を含むため、入力できませんでした</source>
         <translation>Le texte n’a pas été saisi : il contient des caractères que le jeu de caractères de ce système ne peut pas représenter (%1)</translation>
     </message>
+    <message>
+        <source>デスクトップエントリ「%1」はExec行の引用符の中にフィールドコードを置いており、デスクトップエントリではこれが許されないため、ファイルを渡して起動しません</source>
+        <translation>L’entrée de bureau « %1 » place un code de champ entre guillemets dans sa ligne Exec, ce que les entrées de bureau ne doivent pas faire, elle n’est donc pas lancée avec le fichier</translation>
+    </message>
 </context>
 </TS>

@@ -294,5 +294,9 @@
         <source>このシステムの文字コードで表せない文字（%1）を含むため、入力できませんでした</source>
         <translation>Il testo non è stato inserito: contiene caratteri che il set di caratteri di questo sistema non può rappresentare (%1)</translation>
     </message>
+    <message>
+        <source>デスクトップエントリ「%1」はExec行の引用符の中にフィールドコードを置いており、デスクトップエントリではこれが許されないため、ファイルを渡して起動しません</source>
+        <translation>La voce desktop «%1» mette un codice di campo tra virgolette nella sua riga Exec, cosa che le voci desktop non devono fare, quindi non viene avviata con il file</translation>
+    </message>
 </context>
 </TS>

@@ -294,5 +294,9 @@
         <source>このシステムの文字コードで表せない文字（%1）を含むため、入力できませんでした</source>
         <translation>O texto não foi inserido: ele contém caracteres que o conjunto de caracteres deste sistema não consegue representar (%1)</translation>
     </message>
+    <message>
+        <source>デスクトップエントリ「%1」はExec行の引用符の中にフィールドコードを置いており、デスクトップエントリではこれが許されないため、ファイルを渡して起動しません</source>
+        <translation>A entrada de área de trabalho “%1” coloca um código de campo entre aspas na sua linha Exec, o que entradas de área de trabalho não podem fazer, por isso ela não é iniciada com o arquivo</translation>
+    </message>
 </context>
 </TS>

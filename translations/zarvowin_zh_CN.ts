@@ -294,5 +294,9 @@
         <source>このシステムの文字コードで表せない文字（%1）を含むため、入力できませんでした</source>
         <translation>无法输入：含有本系统的字符编码无法表示的字符（%1）</translation>
     </message>
+    <message>
+        <source>デスクトップエントリ「%1」はExec行の引用符の中にフィールドコードを置いており、デスクトップエントリではこれが許されないため、ファイルを渡して起動しません</source>
+        <translation>桌面条目“%1”在其 Exec 行中把字段代码放在引号内，这是桌面条目不允许的，因此不会用该文件启动它</translation>
+    </message>
 </context>
 </TS>

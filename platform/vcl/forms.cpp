@@ -187,8 +187,8 @@ std::string TApplication::ExeName() {
     return path.data();
 }
 
-void TApplication::ShowMessage(std::string_view text) {
-    backend_->MessageBox(MessageText(std::string(text)), ExtractFileName(ExeName()), win16::MB_OK);
+void TApplication::ShowMessage(const MessageText& text) {
+    backend_->MessageBox(text, ExtractFileName(ExeName()), win16::MB_OK);
 }
 
 void TApplication::MonitorsChanged() {
@@ -205,7 +205,7 @@ void TApplication::MonitorsChanged() {
     }
 }
 
-void ShowMessage(std::string_view text) {
+void ShowMessage(const MessageText& text) {
     if (Application != nullptr) Application->ShowMessage(text);
 }
 

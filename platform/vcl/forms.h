@@ -114,7 +114,7 @@ public:
     // The error box: the exception's message followed by "。", under the title, error icon, OK.
     void HandleException(TObject* sender, std::exception_ptr error);
     // The plain message box: modal, centred, one OK button, the program file's name as caption.
-    void ShowMessage(std::string_view text);
+    void ShowMessage(const MessageText& text);
     // The monitors changed (the backend tells): a shown form whose client area is on none of them
     // any more comes back, the main form to the primary monitor's corner as its frame puts it at
     // the start, any other centred again where dialogs open. Nothing is stored.
@@ -144,7 +144,7 @@ private:
 extern TApplication* Application;
 
 // The plain message box of the application.
-void ShowMessage(std::string_view text);
+void ShowMessage(const MessageText& text);
 
 // Where dialogs and message boxes open: the monitor that shows most of the main form's client
 // area, or the primary one while none does.

@@ -1,7 +1,9 @@
 // Files dropped on the real bar from a folder someone else fills (a download's): the editor
 // NOTEPAD.EXE and a link to a bare name start the programs on PATH, never the ones of those names
 // lying beside the file; and a desktop entry whose Exec puts the file inside a quoted script is
-// refused the file, naming the rule in the journal, whatever the name holds. Drops are real XDND drops.
+// refused the file, whatever the name holds, naming the entry and the rule in a message box, as a
+// screen reader hears it, and in the journal. Drops are real XDND drops.
+#include "accessibility_bus.h"
 #include "desktop_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +13,21 @@ namespace {
 
 class PlantedDrop : public DesktopTest {
 protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (const std::optional<std::string> missing = AccessibilityBus::Missing(*session_))
+            GTEST_SKIP() << *missing;
+        bus_ = std::make_unique<AccessibilityBus>(*session_, *bar_);
+    }
+    void TearDown() override {
+        DesktopTest::TearDown();
+        bus_.reset();
+    }
+
     std::vector<std::string> BarEnvironment() const override {
-        return {"PATH=" + (Root() / "bin").string() + ":/usr/local/bin:/usr/bin:/bin"};
+        return {"PATH=" + (Root() / "bin").string() + ":/usr/local/bin:/usr/bin:/bin",
+                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"};
     }
 
     // A file's address as a file manager writes it: every byte but the unreserved ones escaped.
@@ -37,6 +52,8 @@ protected:
         EXPECT_EQ(dropped.exitCode, 0) << dropped.err;
         return WaitForCentredDialog("連動起動", LinkedSize);
     }
+
+    std::unique_ptr<AccessibilityBus> bus_;
 };
 
 TEST_F(PlantedDrop, NeitherAPlantedProgramNorAQuotedFieldCodeRunsWhatTheFolderOrNameHolds) {
@@ -84,6 +101,22 @@ TEST_F(PlantedDrop, NeitherAPlantedProgramNorAQuotedFieldCodeRunsWhatTheFolderOr
     EXPECT_TRUE(testing_support::WaitFor([&] { return bar_->Said().find(refusal) != std::string::npos; }))
         << bar_->Said();
     WaitHidden(dialog, "the dialog after the refused start");
+    // The one box, the program's plain message box, says why, naming the entry; its OK closes it.
+    const std::string box = session_->WaitForWindow("zarvowin");
+    ASSERT_FALSE(box.empty()) << "no message box\n" << bar_->Said();
+    const WindowGeometry shown = session_->Geometry(box);
+    const qt_testing::Monitor& screen = session_->Primary();
+    EXPECT_GE(shown.x, screen.x) << shown.report;
+    EXPECT_GE(shown.y, screen.y) << shown.report;
+    EXPECT_LE(shown.x + shown.width, screen.x + screen.width) << shown.report;
+    EXPECT_LE(shown.y + shown.height, screen.y + screen.height) << shown.report;
+    bus_->WaitForNames("zarvowin", {"label:デスクトップエントリ「" + entry.string() +
+                                        "」はExec行の引用符の中にフィールドコードを置いており、デスクトップ"
+                                        "エントリではこれが許されないため、ファイルを渡して起動しません",
+                                    "push button:OK"});
+    session_->Keys({"Return"});
+    EXPECT_TRUE(testing_support::WaitFor([&] { return !session_->IsVisible(box); })) << "the box stayed";
+    EXPECT_TRUE(session_->WaitForWindow("zarvowin", std::chrono::seconds(1)).empty()) << "a second box";
     EXPECT_EQ(Launches(), 2u);
     EXPECT_FALSE(std::filesystem::exists(marker));
     EXPECT_FALSE(std::filesystem::exists(download / "pwned"));

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vcl;
 using testing_support::ProgramTest;
 using testing_support::Recorder;
@@ -28,6 +30,11 @@ protected:
     }
     std::vector<std::string> Captions() {
         return {dialog().button1->Caption(), dialog().button2->Caption(), dialog().button3->Caption()};
+    }
+    // The box of a desktop entry that was refused the dropped file.
+    static std::string RefusalText(const std::string& entry) {
+        return "デスクトップエントリ「" + entry + "」はExec行の引用符の中にフィールドコードを置いており、" +
+               "デスクトップエントリではこれが許されないため、ファイルを渡して起動しません";
     }
     // A start that must not have happened: a marker started after it is the only record.
     void ExpectOnlyMarkerStarted(const Recorder& recorder) {
@@ -195,10 +202,9 @@ TEST_F(LinkDialog, NamesReachTheProgramWholeAsItsOneArgumentInTheFilesFolder) {
     EXPECT_TRUE(desktop->messageBoxes.empty());
 }
 
-// A desktop entry whose Exec hands the dropped name to a shell inside a quoted word: the shell gets
-// the name quoted, as one literal word, never as commands, from a link slot and from the editor.
 // A desktop entry whose Exec puts the file inside a quoted script is invalid, and is never given the
-// dropped name: no name can become a command there, whatever its quotes.
+// dropped name: no name can become a command there, whatever its quotes, from a link slot or from the
+// editor; each refusal says so in a box that names the entry.
 TEST_F(LinkDialog, ADesktopEntryWithAFieldCodeInsideQuotesIsNeverGivenTheDroppedName) {
     testing_support::TempDir folder;
     Recorder recorder;
@@ -212,6 +218,7 @@ TEST_F(LinkDialog, ADesktopEntryWithAFieldCodeInsideQuotesIsNeverGivenTheDropped
     Start();
     const std::string names[] = {"a; touch pwned; `touch pwned2`.txt", "$(touch pwned).txt",
                                  "\"; touch pwned; \".txt", "'; touch pwned; '.txt", "a b\nc.txt"};
+    std::vector<std::string> refused;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         DropOnBar({(folder / name).string()});
@@ -220,13 +227,62 @@ TEST_F(LinkDialog, ADesktopEntryWithAFieldCodeInsideQuotesIsNeverGivenTheDropped
         desktop->Click(*dialog().button2);
         DropOnBar({(folder / name).string()});
         desktop->Click(*dialog().Button4);
+        refused.insert(refused.end(), {single, quoted, quoted});
     }
     ExpectOnlyMarkerStarted(recorder);
     for (const char* made : {"pwned", "pwned2"}) {
         EXPECT_FALSE(std::filesystem::exists(folder / made));
         EXPECT_FALSE(std::filesystem::exists(made));
     }
-    EXPECT_TRUE(desktop->messageBoxes.empty());
+    ASSERT_EQ(desktop->messageBoxes.size(), refused.size());
+    for (std::size_t n = 0; n < refused.size(); ++n)
+        EXPECT_EQ(desktop->messageBoxes[n].text, RefusalText(refused[n])) << n;
+}
+
+// The refusal is the one failed start that the bar tells of: one plain box naming the entry and the
+// rule, after the dialog has gone, and nothing started. A valid entry starts with the file and says
+// nothing; the refused one starts without a file (a launcher button), where the rule does not apply;
+// every other failure stays silent.
+TEST_F(LinkDialog, AnEntryRefusedTheDroppedFileSaysSoInOneBoxAndAValidOneStartsSilently) {
+    testing_support::TempDir folder;
+    Recorder recorder;
+    const std::string refusedEntry = (folder / "quoted.desktop").string();
+    const std::string validEntry = (folder / "valid.desktop").string();
+    testing_support::WriteBytes(refusedEntry,
+                                "[Desktop Entry]\nType=Application\nName=Quoted\nExec=sh -c \"exec '" +
+                                    RecorderProgram + "' \\\\\"%f\\\\\"\"\n");
+    testing_support::WriteBytes(
+        validEntry, "[Desktop Entry]\nType=Application\nName=Valid\nExec=" + RecorderProgram + " %f\n");
+    const std::string memo = (folder / "memo.txt").string();
+    testing_support::WriteBytes(memo, "text\n");
+    Store("[.txt]\nTitle1=quoted\nFile1=" + refusedEntry + "\nFile2=" + validEntry +
+          "\nFile3=/nonexistent/program\n[RUN1]\nFile=" + refusedEntry + "\n");
+    Start();
+
+    DropOnBar({memo});
+    desktop->Click(*dialog().button1);
+    EXPECT_FALSE(dialog().Visible());
+    ASSERT_EQ(desktop->messageBoxes.size(), 1u);
+    EXPECT_EQ(desktop->messageBoxes[0].text, RefusalText(refusedEntry));
+    EXPECT_EQ(desktop->messageBoxes[0].caption, vcl::ExtractFileName(vcl::TApplication::ExeName()));
+    EXPECT_EQ(desktop->messageBoxes[0].style, win16::MB_OK);
+
+    DropOnBar({memo});
+    desktop->Click(*dialog().button2);
+    DropOnBar({memo});
+    desktop->Click(*dialog().button3);
+    desktop->Click(*bar().button1);
+    // The two run at once: in either order.
+    std::vector<std::pair<std::vector<std::string>, std::string>> started;
+    for (const auto& r : recorder.Wait(2))
+        started.emplace_back(r.args, r.cwd);
+    std::sort(started.begin(), started.end());
+    const std::vector<std::pair<std::vector<std::string>, std::string>> expected{
+        {{""}, folder.path().string()},   // the refused entry's own line, without a file
+        {{memo}, folder.path().string()}, // the valid entry, with it
+    };
+    EXPECT_EQ(started, expected);
+    EXPECT_EQ(desktop->messageBoxes.size(), 1u);
 }
 
 // The editor NOTEPAD.EXE and a link to a bare name are the programs on PATH: one of that name lying

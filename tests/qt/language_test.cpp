@@ -22,6 +22,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -184,6 +185,12 @@ bool hasJapanese(const QString& text) {
     static const QRegularExpression japanese(
         QStringLiteral("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
     return text.contains(japanese);
+}
+
+// Kana are the source's alone: a text of another language has none.
+bool hasKana(const QString& text) {
+    static const QRegularExpression kana(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{ff65}-\\x{ff9f}]"));
+    return text.contains(kana);
 }
 
 // Every control of `parent` and below, the form's own first.
@@ -361,6 +368,43 @@ TEST_P(QtInEachLanguage, EveryTextFitsItsControl) {
     ExpectEveryTextFits(ShowEveryWindow());
 }
 
+// The box that says why a desktop entry was refused the dropped file is whole on the screen in every
+// language, with all of its text, also for an entry whose path is long and has no blank to break at.
+TEST_P(QtInEachLanguage, TheBoxOfAnEntryRefusedTheFileFitsTheScreenWithAllItsText) {
+    const testing_support::TempDir folder;
+    std::filesystem::path entry = folder.path();
+    while (entry.string().size() < 200)
+        entry /= "a-folder-with-a-long-name";
+    std::filesystem::create_directories(entry);
+    entry /= "quoted.desktop";
+    testing_support::WriteBytes(entry, "[Desktop Entry]\nType=Application\nExec=sh -c \"cat %f\"\n");
+    Store("[.txt]\nFile1=" + entry.string() + "\n");
+    Start();
+    Drop();
+    QString text;
+    QRect box, screen;
+    QSize label, labelNeeds;
+    qt_testing::WhenOpen<QMessageBox>([&](QMessageBox& shown) {
+        ProcessEventsUntil([&] { return shown.isVisible(); });
+        text = shown.text();
+        box = shown.frameGeometry();
+        screen = shown.screen()->availableGeometry();
+        if (const auto* words = shown.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            label = words->size();
+            labelNeeds = {words->minimumSizeHint().width(), words->heightForWidth(words->width())};
+        }
+        shown.buttons().front()->click();
+    });
+    zarvo::State().BtnBottomDlg->button1->Click();
+    EXPECT_TRUE(text.contains(QString::fromStdString(entry.string()))) << text.toStdString();
+    EXPECT_EQ(hasKana(text), GetParam() == qt::SourceLanguage) << text.toStdString();
+    EXPECT_TRUE(screen.contains(box))
+        << box.width() << "x" << box.height() << " on " << screen.width() << "x" << screen.height();
+    ASSERT_FALSE(label.isEmpty()) << "the box has no label";
+    EXPECT_LE(labelNeeds.width(), label.width());
+    EXPECT_LE(labelNeeds.height(), label.height());
+}
+
 // No text of another language keeps a kana of the source: the whole catalogue is in use, in every
 // window, for the eye and for the screen reader.
 TEST_P(QtInEachLanguage, EveryWindowSpeaksTheLanguage) {
@@ -369,11 +413,10 @@ TEST_P(QtInEachLanguage, EveryWindowSpeaksTheLanguage) {
         return;
     }
     ASSERT_EQ(desktop->Language(), GetParam());
-    static const QRegularExpression kana(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{ff65}-\\x{ff9f}]"));
     const QStringList texts = ShownTexts(ShowEveryWindow());
     EXPECT_GT(texts.size(), 40);
     for (const QString& text : texts)
-        EXPECT_FALSE(text.contains(kana)) << text.toStdString();
+        EXPECT_FALSE(hasKana(text)) << text.toStdString();
     // The three settings buttons of the linked-launch dialog, each named after its link.
     QStringList names;
     for (const TControl* button : {zarvo::State().BtnBottomDlg->Button5, zarvo::State().BtnBottomDlg->Button6,

@@ -206,6 +206,7 @@ TEST_F(ShellExecuteTest, NotepadStartsTheTextEditor) {
 TEST_F(ShellExecuteTest, OnlyTheOpenVerbIsKnown) {
     const shell_test::CapturedStderr journal;
     EXPECT_EQ(run(helper, "x", "", "print"), 31u);
+    EXPECT_EQ(win16::GetLastError(), win16::ERROR_NO_ASSOCIATION);
     EXPECT_EQ(journal.Text(), refusalLine(helper, "the operation \"print\" is not known, only \"open\""));
     EXPECT_EQ(run(helper, "x", "", "explore"), 31u);
     EXPECT_TRUE(shell_test::StaysUnrecorded(record));
@@ -315,6 +316,7 @@ TEST_F(ShellExecuteTest, ProgramBeingWrittenIsASharingViolation) {
     ASSERT_GE(writer, 0);
     const shell_test::CapturedStderr journal;
     EXPECT_EQ(run(folder / "copy", "x", ""), 26u);
+    EXPECT_EQ(win16::GetLastError(), win16::ERROR_SHARING_VIOLATION);
     EXPECT_EQ(journal.Text(), refusalLine(folder / "copy", "the program is open for writing (ETXTBSY)"));
     close(writer);
     EXPECT_TRUE(shell_test::StaysUnrecorded(record));
@@ -338,7 +340,8 @@ TEST_F(ShellExecuteTest, ProgramThisUserMayNotRunIsAccessDenied) {
 }
 
 // Starts that the system's limits refused, in Windows' numbers: SE_ERR_OOM (8) is "not enough
-// memory to complete the operation", 0 "the operating system is out of memory or resources".
+// memory to complete the operation", 0 "the operating system is out of memory or resources"; and
+// the last errors that say so.
 TEST(StartRefusal, LimitsAreWindowsMemoryAndResourceCodes) {
     using win16::SpawnStep;
     struct Case {
@@ -346,21 +349,27 @@ TEST(StartRefusal, LimitsAreWindowsMemoryAndResourceCodes) {
         int error;
         UINT code;
         const char* reason;
+        win16::DWORD lastError;
     };
+    constexpr win16::DWORD memory = win16::ERROR_NOT_ENOUGH_MEMORY;
+    constexpr win16::DWORD resources = win16::ERROR_NO_SYSTEM_RESOURCES;
     const Case cases[] = {
-        {SpawnStep::Exec, ENOMEM, win16::SE_ERR_OOM, "out of memory (ENOMEM)"},
-        {SpawnStep::Exec, E2BIG, win16::SE_ERR_OOM, "the parameters are too long (E2BIG)"},
-        {SpawnStep::Exec, EAGAIN, win16::kOutOfResources, "no more processes may be started (EAGAIN)"},
-        {SpawnStep::Exec, EMFILE, win16::kOutOfResources, "too many open files (EMFILE)"},
-        {SpawnStep::Exec, ENFILE, win16::kOutOfResources, "too many open files in the system (ENFILE)"},
-        {SpawnStep::Setup, ENOMEM, win16::SE_ERR_OOM, "the start could not be prepared: "},
-        {SpawnStep::Setup, EBADF, win16::kOutOfResources, "the start could not be prepared: "},
-        {SpawnStep::Exec, EIO, win16::kOutOfResources, ""}, // no number of its own: the catch-all
+        {SpawnStep::Exec, ENOMEM, win16::SE_ERR_OOM, "out of memory (ENOMEM)", memory},
+        {SpawnStep::Exec, E2BIG, win16::SE_ERR_OOM, "the parameters are too long (E2BIG)", memory},
+        {SpawnStep::Exec, EAGAIN, win16::kOutOfResources, "no more processes may be started (EAGAIN)",
+         resources},
+        {SpawnStep::Exec, EMFILE, win16::kOutOfResources, "too many open files (EMFILE)", resources},
+        {SpawnStep::Exec, ENFILE, win16::kOutOfResources, "too many open files in the system (ENFILE)",
+         resources},
+        {SpawnStep::Setup, ENOMEM, win16::SE_ERR_OOM, "the start could not be prepared: ", memory},
+        {SpawnStep::Setup, EBADF, win16::kOutOfResources, "the start could not be prepared: ", resources},
+        {SpawnStep::Exec, EIO, win16::kOutOfResources, "", resources}, // no number of its own: the catch-all
     };
     for (const Case& c : cases) {
         const win16::Refusal refusal = win16::StartRefusal({c.step, c.error}, "");
         EXPECT_EQ(refusal.code, c.code) << c.reason;
         EXPECT_TRUE(refusal.reason.starts_with(c.reason)) << refusal.reason;
+        EXPECT_EQ(win16::LastErrorOf(refusal), c.lastError) << c.reason;
     }
     EXPECT_EQ(win16::kOutOfResources, 0u);
 }
@@ -413,7 +422,10 @@ TEST_F(DesktopEntryStart, ExecWithoutFileCodeGetsTheFileAtItsEnd) {
 TEST_F(DesktopEntryStart, AFieldCodeInsideQuotesIsRefusedAFileButStartsWithout) {
     const std::string path = entry("Exec=\"" + program + "\" -c \"echo \\\"%f\\\"\"\n");
     const shell_test::CapturedStderr journal;
+    win16::SetLastError(win16::ERROR_SUCCESS);
     EXPECT_EQ(run(path, "plain.txt", ""), 11u);
+    // The caller can tell this refusal from the other 11s, and say why.
+    EXPECT_EQ(win16::GetLastError(), win16::ERROR_DESKTOP_ENTRY_QUOTED_FIELD_CODE);
     EXPECT_EQ(journal.Text(),
               refusalLine(path,
                           "its Exec key has the field code %f inside double quotes, which the Desktop Entry "
@@ -422,6 +434,8 @@ TEST_F(DesktopEntryStart, AFieldCodeInsideQuotesIsRefusedAFileButStartsWithout) 
     EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
     ASSERT_GT(run(path, "", ""), 32u);
     EXPECT_EQ(waitForRecord().args, (Args{"-c", "echo \"\""}));
+    // A start leaves the last error as it was.
+    EXPECT_EQ(win16::GetLastError(), win16::ERROR_DESKTOP_ENTRY_QUOTED_FIELD_CODE);
 }
 
 // A relative program of an entry is found from its Path, never from the call's folder (a dropped
@@ -452,6 +466,7 @@ struct EntryErrorCase {
     const char* keys; // "PROGRAM" is the helper's copy, '@' the folder
     UINT expected;
     const char* reason;
+    win16::DWORD lastError; // what GetLastError says after it
 };
 
 class DesktopEntryError : public DesktopEntryStart, public testing::WithParamInterface<EntryErrorCase> {};
@@ -462,7 +477,9 @@ TEST_P(DesktopEntryError, IsReportedOnStandardErrorAndNothingStarts) {
         keys.replace(at, 7, "\"" + program + "\"");
     const std::string path = entry(keys);
     const shell_test::CapturedStderr journal;
+    win16::SetLastError(win16::ERROR_SUCCESS);
     EXPECT_EQ(run(path, "x", ""), GetParam().expected) << keys;
+    EXPECT_EQ(win16::GetLastError(), GetParam().lastError) << keys;
     EXPECT_EQ(journal.Text(), refusalLine(path, inFolder(GetParam().reason, folder.path())));
     EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
 }
@@ -475,21 +492,29 @@ INSTANTIATE_TEST_SUITE_P(
         EntryErrorCase{"Exec=PROGRAM -c \"cat %f\"\n", 11,
                        "its Exec key has the field code %f inside double quotes, which the Desktop "
                        "Entry specification forbids (field codes must not be used inside a quoted "
-                       "argument), so it is not started with a file"},
-        EntryErrorCase{"Exec=PROGRAM \"%f\n", 11, kBadExec}, EntryErrorCase{"Exec=%f\n", 11, kBadExec},
+                       "argument), so it is not started with a file",
+                       win16::ERROR_DESKTOP_ENTRY_QUOTED_FIELD_CODE},
+        EntryErrorCase{"Exec=PROGRAM \"%f\n", 11, kBadExec, win16::ERROR_BAD_FORMAT},
+        EntryErrorCase{"Exec=%f\n", 11, kBadExec, win16::ERROR_BAD_FORMAT},
         EntryErrorCase{
             "Exec=x%f\n", 11,
-            "the program of its Exec key would come from the file (a field code in its first word)"},
-        EntryErrorCase{"Exec=\n", 11, kBadExec},
+            "the program of its Exec key would come from the file (a field code in its first word)",
+            win16::ERROR_BAD_FORMAT},
+        EntryErrorCase{"Exec=\n", 11, kBadExec, win16::ERROR_BAD_FORMAT},
         EntryErrorCase{"Exec=zarvo-no-such-program %f\n", 2,
-                       "the program of its Exec key, \"zarvo-no-such-program\", is not found"},
+                       "the program of its Exec key, \"zarvo-no-such-program\", is not found",
+                       win16::ERROR_FILE_NOT_FOUND},
         EntryErrorCase{"Exec=PROGRAM %f\nTryExec=zarvo-no-such-program\n", 2,
-                       "the program of its TryExec key, \"zarvo-no-such-program\", is not installed"},
+                       "the program of its TryExec key, \"zarvo-no-such-program\", is not installed",
+                       win16::ERROR_FILE_NOT_FOUND},
         EntryErrorCase{"Exec=PROGRAM %f\nHidden=true\n", 2,
-                       "the desktop entry is hidden (Hidden=true: it was deleted)"},
+                       "the desktop entry is hidden (Hidden=true: it was deleted)",
+                       win16::ERROR_FILE_NOT_FOUND},
         EntryErrorCase{"Exec=PROGRAM %f\nPath=@/missing\n", 3,
-                       "the folder of its Path key, \"@/missing\" does not exist"},
+                       "the folder of its Path key, \"@/missing\" does not exist",
+                       win16::ERROR_PATH_NOT_FOUND},
         EntryErrorCase{"Exec=@/app.desktop\n", 5,
-                       "the program of its Exec key, \"@/app.desktop\", is not a program file"}));
+                       "the program of its Exec key, \"@/app.desktop\", is not a program file",
+                       win16::ERROR_ACCESS_DENIED}));
 
 } // namespace

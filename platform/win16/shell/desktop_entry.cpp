@@ -250,27 +250,32 @@ std::optional<DesktopEntry> ReadDesktopEntry(std::string_view path) {
 }
 
 ExecExpansion ExpandExec(const DesktopEntry& entry, std::string_view location, std::string_view file) {
-    const auto refused = [](std::string why) { return ExecExpansion{std::nullopt, std::move(why)}; };
+    const auto refused = [](ExecFault fault, std::string why) {
+        return ExecExpansion{std::nullopt, std::move(why), fault};
+    };
     constexpr std::string_view invalid = "the Exec key of the desktop entry is missing or not valid";
     // The line must be a command of its own, before any file is put in.
     const std::optional<std::vector<std::string>> bare = cutWords(expandCodes(entry, location, "").text);
-    if (!bare || bare->empty() || unquote(bare->front()).empty()) return refused(std::string(invalid));
+    if (!bare || bare->empty() || unquote(bare->front()).empty())
+        return refused(ExecFault::Invalid, std::string(invalid));
     const ExpandedCodes expanded = expandCodes(entry, location, file);
     if (!file.empty() && expanded.wrong)
         return refused(
+            ExecFault::QuotedFieldCode,
             "its Exec key has the field code " + *expanded.wrong +
-            ", which the Desktop Entry specification forbids (field codes must not be used inside a "
-            "quoted argument), so it is not started with a file");
+                ", which the Desktop Entry specification forbids (field codes must not be used inside a "
+                "quoted argument), so it is not started with a file");
     const std::optional<std::vector<std::string>> words = cutWords(expanded.text);
-    if (!words || words->empty()) return refused(std::string(invalid));
+    if (!words || words->empty()) return refused(ExecFault::Invalid, std::string(invalid));
     // "Exec=%f" would run the file itself.
     if (words->front() != bare->front())
         return refused(
+            ExecFault::ProgramFromFile,
             "the program of its Exec key would come from the file (a field code in its first word)");
     std::vector<std::string> arguments;
     for (const std::string& word : *words)
         arguments.push_back(unquote(word));
-    return {std::move(arguments), {}};
+    return {std::move(arguments), {}, ExecFault::None};
 }
 
 std::optional<std::vector<std::string>> ExecArguments(const DesktopEntry& entry, std::string_view location,

@@ -51,9 +51,16 @@ std::optional<DesktopEntry> ReadDesktopEntry(std::string_view path);
 // script's double quotes, and a name such as `"; rm x; "` is a command there. So a line with a field
 // code inside quotes, after a backslash or in a comment gets no file: `refusal` says why and there
 // are no arguments. Started without a file it expands as GLib does.
+enum class ExecFault {
+    None,
+    Invalid,         // no command: missing, empty, an open quote
+    QuotedFieldCode, // the specification's rule, for a file
+    ProgramFromFile, // a field code in the first word
+};
 struct ExecExpansion {
     std::optional<std::vector<std::string>> arguments; // nullopt: refused
     std::string refusal;                               // why, for the journal
+    ExecFault fault = ExecFault::None;
 };
 ExecExpansion ExpandExec(const DesktopEntry& entry, std::string_view location, std::string_view file);
 

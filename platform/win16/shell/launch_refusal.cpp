@@ -83,6 +83,20 @@ Refusal StartRefusal(const SpawnResult& result, std::string_view folder) {
     return {kOutOfResources, ErrnoText(e)}; // Windows' "out of memory or resources" covers the rest
 }
 
+DWORD LastErrorOf(const Refusal& refusal) {
+    if (refusal.error != ERROR_SUCCESS) return refusal.error;
+    switch (refusal.code) {
+    case SE_ERR_SHARE:
+        return ERROR_SHARING_VIOLATION;
+    case SE_ERR_NOASSOC:
+        return ERROR_NO_ASSOCIATION;
+    case kOutOfResources:
+        return ERROR_NO_SYSTEM_RESOURCES;
+    default:
+        return refusal.code; // SE_ERR_FNF is ERROR_FILE_NOT_FOUND, ..., kNotAProgram ERROR_BAD_FORMAT
+    }
+}
+
 std::string ErrnoText(int error) {
     return withErrno(nullptr, error);
 }

@@ -1,5 +1,5 @@
-// Why ShellExecute refused a launch: Windows' error number for the caller, and a sentence for the
-// session's journal (standard error), since the bar itself shows nothing.
+// Why ShellExecute refused a launch: Windows' error number and last error for the caller, and a
+// sentence for the session's journal (standard error).
 #pragma once
 
 #include "shell/process_spawn.h"
@@ -19,7 +19,14 @@ inline constexpr UINT kOutOfResources = 0;
 struct Refusal {
     UINT code = kOutOfResources;
     std::string reason; // "the file is not a program and has no #! line (ENOEXEC)"
+    // The last error, when it says more than `code` does; else the code's own (LastErrorOf).
+    DWORD error = ERROR_SUCCESS;
 };
+
+// The last error that ShellExecute leaves for its result `code`, as ShellExecuteEx's are: 2, 3, 5, 8
+// and 11 are the same numbers, 26 is ERROR_SHARING_VIOLATION, 31 ERROR_NO_ASSOCIATION, 0 (out of
+// resources) ERROR_NO_SYSTEM_RESOURCES.
+DWORD LastErrorOf(const Refusal& refusal);
 
 // A start that failed (`result` is not started), in Windows' numbers, with its errno named.
 // `folder` is the working folder the start was given.

@@ -119,7 +119,10 @@ Outcome startDesktopEntry(const std::string& path, Request request) {
                                            ", is not installed");
     }
     ExecExpansion expanded = ExpandExec(*entry, path, request.parameters);
-    if (!expanded.arguments) return refused(kNotAProgram, std::move(expanded.refusal));
+    if (!expanded.arguments)
+        return Refusal{kNotAProgram, std::move(expanded.refusal),
+                       expanded.fault == ExecFault::QuotedFieldCode ? ERROR_DESKTOP_ENTRY_QUOTED_FIELD_CODE
+                                                                    : ERROR_SUCCESS};
     std::optional<std::vector<std::string>>& argv = expanded.arguments;
     const std::optional<std::string> program = FindProgram(argv->front(), request.searchPath, base);
     if (!program)
@@ -219,13 +222,17 @@ Launch execute(LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR director
  * windows, and there is no way to ask a foreign program to start hidden.
  *
  * A refused launch shows nothing; it writes one line naming the file and the reason to standard
- * error, for the session's journal.
+ * error, for the session's journal, and sets the last error as ShellExecuteEx does (launch_refusal.h:
+ * LastErrorOf); the one refusal that the result cannot tell from others, an entry refused a file for
+ * a field code inside quotes, is ERROR_DESKTOP_ENTRY_QUOTED_FIELD_CODE, for the caller to say why. A
+ * start leaves the last error as it was.
  */
 HINSTANCE ShellExecute(HWND /*owner*/, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                        int /*show*/) {
     const Launch launch = execute(operation, file, parameters, directory);
     if (!launch.outcome) return HINSTANCE{static_cast<WORD>(kStarted)};
     ReportRefusal(launch.file, launch.outcome->reason);
+    SetLastError(LastErrorOf(*launch.outcome));
     return HINSTANCE{static_cast<WORD>(launch.outcome->code)};
 }
 
