@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "display_check.h"
 #include "forms.h"
+#include "freed_memory.h"
 #include "kernel/standard_handles.h"
 #include "program.h"
 #include "qt_backend.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     case vcl::qt::CommandLineAsk::Start:
         break;
     }
+    vcl::qt::ShareOneHeapAmongThreads();   // before the first thread: the signals' own
     static TerminationSignals termination; // outlives the flush at exit, which a signal may meet
     if (const std::optional<std::string> problem = vcl::qt::PrepareDisplay()) {
         std::fprintf(stderr, "%s\n", problem->c_str());
