@@ -50,7 +50,8 @@ public:
         if (sigisemptyset(&signals_) == 1) return; // all three ignored: nothing to wait for
         const int fd = ::signalfd(-1, &signals_, SFD_NONBLOCK | SFD_CLOEXEC);
         if (fd < 0) {
-            std::perror("zarvowin: the termination signals cannot be read");
+            std::perror(
+                "the termination signals cannot be read"); // the bar runs on; a signal ends it at once
             return;
         }
         // The application owns it, so that it goes with the loop's objects; the descriptor lives to the end.
