@@ -50,8 +50,9 @@ public:
         if (sigisemptyset(&signals_) == 1) return; // all three ignored: nothing to wait for
         const int fd = ::signalfd(-1, &signals_, SFD_NONBLOCK | SFD_CLOEXEC);
         if (fd < 0) {
-            std::perror(
-                "the termination signals cannot be read"); // the bar runs on; a signal ends it at once
+            // Without it they end the bar at once, as they would any program, rather than stay pending.
+            std::perror("the termination signals cannot be read");
+            pthread_sigmask(SIG_UNBLOCK, &signals_, nullptr);
             return;
         }
         // The application owns it, so that it goes with the loop's objects; the descriptor lives to the end.
