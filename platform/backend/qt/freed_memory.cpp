@@ -50,4 +50,10 @@ void ReturnStartUpMemory() {
 #endif
 }
 
+void ShareOneHeapAmongThreads() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 } // namespace vcl::qt

@@ -14,6 +14,11 @@ void ReturnFreedMemory();
 // (libraries, fonts, the first window and its first activation) frees more than the heap keeps
 // using, and the program then rests for hours.
 void ReturnStartUpMemory();
+// Every thread of the program allocates from the one heap. The allocator would give each thread that
+// allocates a heap of its own for speed under contention, and each keeps its dirty pages for the run;
+// here the GUI thread does the work and the others mostly wait (the settings watch, the writer, the
+// signals), so they never contend enough to pay for that. Before any thread other than the first.
+void ShareOneHeapAmongThreads();
 
 // When a trim is worth it, from what the allocator counts as free (pages given back included).
 class TrimPolicy {

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace vcl::qt {
@@ -21,13 +23,44 @@ namespace {
 // screen of two device pixels per pixel (64, 128).
 const QList<QSize> windowIconSizes{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
 
+// `image` (premultiplied) at `size`: larger by repeating whole pixels, as its hicolor files are
+// made, keeping the drawing sharp; smaller by the average of the pixels each one covers. Done here on
+// the calling thread: Qt's own scaling hands larger images to a pool of threads, which would stay
+// behind for half a minute, each with a stack and a heap of its own, for a few icons.
+QImage scaledIcon(const QImage& image, const QSize& size) {
+    QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
+    const int sw = image.width(), sh = image.height(), dw = size.width(), dh = size.height();
+    for (int y = 0; y < dh; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(scaled.scanLine(y));
+        const int top = y * sh / dh, bottom = std::max(top + 1, (y + 1) * sh / dh);
+        for (int x = 0; x < dw; ++x) {
+            const int left = x * sw / dw, right = std::max(left + 1, (x + 1) * sw / dw);
+            if (dw >= sw && dh >= sh) {
+                line[x] = reinterpret_cast<const QRgb*>(image.constScanLine(top))[left];
+                continue;
+            }
+            std::array<unsigned, 4> sum{};
+            for (int sy = top; sy < bottom; ++sy)
+                for (int sx = left; sx < right; ++sx) {
+                    const QRgb pixel = reinterpret_cast<const QRgb*>(image.constScanLine(sy))[sx];
+                    sum[0] += qAlpha(pixel), sum[1] += qRed(pixel), sum[2] += qGreen(pixel),
+                        sum[3] += qBlue(pixel);
+                }
+            const unsigned count = static_cast<unsigned>((bottom - top) * (right - left));
+            line[x] = qRgba(static_cast<int>(sum[1] / count), static_cast<int>(sum[2] / count),
+                            static_cast<int>(sum[3] / count), static_cast<int>(sum[0] / count));
+        }
+    }
+    return scaled;
+}
+
 // The program's icon in every size a window is asked for, made from its one image when a window
-// takes it, as its hicolor files are made: larger by whole and half pixels, keeping the drawing
-// sharp, smaller averaged down. Only that image is kept: the sizes cost their memory only while a
-// window hands them to the window system.
+// takes it. Only that image is kept: the sizes cost their memory only while a window hands them to
+// the window system.
 class ProgramIconEngine : public QIconEngine {
 public:
-    explicit ProgramIconEngine(QImage image) : image_(std::move(image)) {}
+    explicit ProgramIconEngine(QImage image)
+        : image_(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)) {}
 
     QIconEngine* clone() const override { return std::make_unique<ProgramIconEngine>(image_).release(); }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return windowIconSizes; }
@@ -41,10 +74,8 @@ public:
 
 private:
     QImage scaled(const QSize& size) const {
-        if (size == image_.size()) return image_;
-        const bool smaller = size.width() < image_.width() || size.height() < image_.height();
-        return image_.scaled(size, Qt::IgnoreAspectRatio,
-                             smaller ? Qt::SmoothTransformation : Qt::FastTransformation);
+        if (size == image_.size() || size.isEmpty()) return image_;
+        return scaledIcon(image_, size);
     }
 
     QImage image_;

@@ -10,30 +10,33 @@
 #include "command_line.h"
 #include "display_check.h"
 #include "forms.h"
+#include "freed_memory.h"
 #include "kernel/standard_handles.h"
 #include "program.h"
 #include "qt_backend.h"
 #include "shell/start_environment.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <pthread.h>
 #include <span>
-#include <thread>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 namespace {
 
-// The termination signals, taken by a thread of their own (sigwait) rather than by a handler, so
-// that what they start (ending the loop) is no async-signal-unsafe work in a handler.
+// The termination signals, read from a signalfd on the event loop rather than taken by a handler,
+// so that what they start (ending the loop) is no async-signal-unsafe work in a handler, and no
+// thread waits for them at rest.
 class TerminationSignals {
 public:
     // Before any other thread exists, so that every thread the program makes has them blocked and
-    // only the waiting thread takes them; started programs get the default mask back. One that was
-    // ignored at the start is left out: blocked, it would be queued for sigwait, not dropped.
+    // they stay pending for the signalfd; started programs get the default mask back. One that was
+    // ignored at the start is left out: blocked, it would be queued, not dropped.
     TerminationSignals() {
         sigemptyset(&signals_);
         for (const int signal : {SIGTERM, SIGINT, SIGHUP})
@@ -41,40 +44,37 @@ public:
         pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
     }
 
-    // From now on a signal ends the message loop as Halt(0) does.
+    // From now on a signal ends the message loop as Halt(0) does. With the application made.
     void Listen() {
-        {
-            const std::lock_guard lock(mutex_);
-            looping_ = true;
-        }
+        looping_ = true;
         if (sigisemptyset(&signals_) == 1) return; // all three ignored: nothing to wait for
-        std::thread([this] {
-            for (;;) {
-                int signal = 0;
-                if (sigwait(&signals_, &signal) != 0) continue;
-                const std::lock_guard lock(mutex_);
+        const int fd = ::signalfd(-1, &signals_, SFD_NONBLOCK | SFD_CLOEXEC);
+        if (fd < 0) {
+            // Without it they end the bar at once, as they would any program, rather than stay pending.
+            std::perror("the termination signals cannot be read");
+            pthread_sigmask(SIG_UNBLOCK, &signals_, nullptr);
+            return;
+        }
+        // The application owns it, so that it goes with the loop's objects; the descriptor lives to the end.
+        auto* notifier =
+            std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read, QCoreApplication::instance())
+                .release();
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this, fd] {
+            signalfd_siginfo taken{};
+            while (::read(fd, &taken, sizeof taken) == static_cast<ssize_t>(sizeof taken)) {
                 if (!looping_) continue; // already on the way out, flushing
                 looping_ = false;
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [] {
-                        if (vcl::Application != nullptr) vcl::Application->Halt(0);
-                    },
-                    Qt::QueuedConnection);
+                if (vcl::Application != nullptr) vcl::Application->Halt(0);
             }
-        }).detach();
+        });
     }
 
     // The loop has ended: no signal reaches the application any more.
-    void Stop() {
-        const std::lock_guard lock(mutex_);
-        looping_ = false;
-    }
+    void Stop() { looping_ = false; }
 
 private:
     sigset_t signals_{};
-    std::mutex mutex_;
-    bool looping_ = false;
+    bool looping_ = false; // read and written on the GUI thread only
 };
 
 } // namespace
@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     case vcl::qt::CommandLineAsk::Start:
         break;
     }
+    vcl::qt::ShareOneHeapAmongThreads();   // before the first thread: the signals' own
     static TerminationSignals termination; // outlives the flush at exit, which a signal may meet
     if (const std::optional<std::string> problem = vcl::qt::PrepareDisplay()) {
         std::fprintf(stderr, "%s\n", problem->c_str());
