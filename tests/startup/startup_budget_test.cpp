@@ -196,10 +196,11 @@ TEST_F(StartupBudget, TheBarsStartCostsWhatTheBareWindowsDoesAndNoMore) {
     EXPECT_LE(zarvo.bytesRead, bare.bytesRead + 64 * 1024) << figures << "\n" << zarvo.trace;
     // No launcher shows a drawing, so no decoder is started: what the bare window starts and nothing more.
     EXPECT_LE(zarvo.processesStarted, bare.processesStarted) << figures << "\n" << zarvo.trace;
-    // Qt's own threads, and one more: the settings watch, which the first activation starts when it
-    // reads the settings before the first paint. The termination signals are read on the event
-    // loop, and the window icon's sizes are made without Qt's pool of threads.
-    EXPECT_LE(zarvo.threadsStarted, bare.threadsStarted + 1) << figures << "\n" << zarvo.trace;
+    // Qt's own threads, and two more: the settings watch, which the first activation starts when it
+    // reads the settings before the first paint, and the watch of the desktop's colour files, which
+    // reads them again off the bar's thread when they change. The termination signals are read on
+    // the event loop, and the window icon's sizes are made without Qt's pool of threads.
+    EXPECT_LE(zarvo.threadsStarted, bare.threadsStarted + 2) << figures << "\n" << zarvo.trace;
     // The requests that the bare window waits on, and those of what the bar asks of the window
     // manager before it maps (no frame's buttons, its layer, every workspace, its window type: an
     // atom each, asked once) and the icon theme that the desktop announces (XSETTINGS: its owner
