@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <pthread.h>
 
 namespace win16::profile {
 
@@ -63,8 +64,14 @@ std::vector<OwnedEdit> PendingEdits::For(const fs::path& target) const {
 }
 
 PendingEdits& Pending() {
-    // Never destroyed: the watch thread asks it until the process ends.
-    static PendingEdits& pending = *std::make_unique<PendingEdits>().release();
+    static PendingEdits& pending = []() -> PendingEdits& {
+        // Never destroyed: the watch thread asks it until the process ends.
+        PendingEdits& made = *std::make_unique<PendingEdits>().release();
+        // A child forked while the writer thread held the lock would wait for it for ever.
+        pthread_atfork([] { Pending().mutex_.lock(); }, [] { Pending().mutex_.unlock(); },
+                       [] { Pending().mutex_.unlock(); });
+        return made;
+    }();
     return pending;
 }
 

@@ -27,6 +27,7 @@ public:
     std::vector<OwnedEdit> For(const std::filesystem::path& target) const;
 
 private:
+    friend PendingEdits& Pending(); // holds the lock over a fork
     struct Entry {
         std::uint64_t commit;
         std::filesystem::path target;

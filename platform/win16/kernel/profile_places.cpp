@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <sys/stat.h>
 
 namespace win16::profile {
@@ -39,8 +40,15 @@ struct Places {
 };
 
 Places& places() {
-    // Never destroyed: the watch thread may look at it until the process ends.
-    static Places& p = *std::make_unique<Places>().release();
+    static Places& p = []() -> Places& {
+        // Never destroyed: the watch thread may look at it until the process ends.
+        Places& made = *std::make_unique<Places>().release();
+        // A child forked while the watch thread held the lock would wait for it for ever at its
+        // first settings call.
+        pthread_atfork([] { places().mutex.lock(); }, [] { places().mutex.unlock(); },
+                       [] { places().mutex.unlock(); });
+        return made;
+    }();
     return p;
 }
 
@@ -78,12 +86,16 @@ std::optional<Place> PlaceOf(const fs::path& file, const ProfileEnvironment& env
         if (const auto it = Find(p.known, file, env); it != p.known.end()) return it->place;
     }
     std::optional<Place> place = WorkOutPlace(file, env);
-    const std::lock_guard lock(p.mutex);
-    // Another thread's first use may have come first; the first one stays, as the watch thread
-    // keeps it current.
-    if (const auto it = Find(p.known, file, env); it != p.known.end()) return it->place;
-    p.known.push_back({file, env, place});
+    {
+        const std::lock_guard lock(p.mutex);
+        // Another thread's first use may have come first; the first one stays, as the watch thread
+        // keeps it current.
+        if (const auto it = Find(p.known, file, env); it != p.known.end()) return it->place;
+        p.known.push_back({file, env, place});
+    }
     // A link set to another file, a folder made read-only: the watch thread works the place out again.
+    // Outside the lock, which is never held while another of the settings layer's is taken (before
+    // a fork each is taken in turn).
     std::error_code error;
     Watch(fs::absolute(file, error));
     return place;
