@@ -104,7 +104,8 @@ protected:
         environment.push_back("ZARVO_RECORD=" + Record().string());
         ASSERT_TRUE(bar_->Start(*session_, environment));
         barWindow_ = bar_->Window(*session_);
-        ASSERT_FALSE(barWindow_.empty()) << "the bar's window did not come up\n" << bar_->Said();
+        ASSERT_FALSE(barWindow_.empty()) << "the bar's window did not come up\n"
+                                         << bar_->Said() << bar_->Threads(*session_);
         const WindowGeometry at = bar_->WaitAt(*session_, barWindow_, x, y, Scale());
         ASSERT_TRUE(BarProgram::IsAt(at, x, y, Scale())) << at.report << session_->State() << bar_->Said();
     }
@@ -181,7 +182,8 @@ protected:
         environment.push_back("ZARVO_RECORD=" + Record().string());
         ASSERT_TRUE(bar_->Start(*session_, environment));
         barWindow_ = bar_->Window(*session_);
-        ASSERT_FALSE(barWindow_.empty()) << "the bar's window did not come up\n" << bar_->Said();
+        ASSERT_FALSE(barWindow_.empty()) << "the bar's window did not come up\n"
+                                         << bar_->Said() << bar_->Threads(*session_);
         WaitForBarNear(x, y);
     }
     void StopBar() {

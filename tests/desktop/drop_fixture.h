@@ -37,7 +37,11 @@ protected:
     // Drags the file onto the middle of the bar; the linked-launch dialog that comes up.
     WindowGeometry DropOnBar() const {
         const WindowGeometry bar = session_->Geometry(barWindow_);
-        files_->Drag(*icon_, {bar.x + bar.width / 2 + 1, bar.y + bar.height / 2});
+        std::string problem;
+        EXPECT_TRUE(
+            files_->Drag(*icon_, {bar.x + bar.width / 2 + 1, bar.y + bar.height / 2}, barWindow_, &problem))
+            << problem << "\n"
+            << bar_->Said();
         return WaitForCentredDialog("連動起動", LinkedSize);
     }
 

@@ -134,7 +134,21 @@ std::optional<ScreenPoint> FileManager::WaitForFirstIcon(const std::filesystem::
     return icon;
 }
 
-void FileManager::Drag(ScreenPoint from, ScreenPoint to) const {
+bool FileManager::Drag(ScreenPoint from, ScreenPoint to, const std::string& target,
+                       std::string* problem) const {
+    const auto fail = [&](std::string why) {
+        if (problem != nullptr) *problem = std::move(why);
+        session_.Run({"xdotool", "mouseup", "1"});
+        return false;
+    };
+    // The targets' answers, heard from before the press.
+    qt_testing::Pipe answers;
+    qt_testing::ChildProcess watch({ZARVO_XDND_ACCEPT_WATCH}, session_.Environment(), answers.write.Get(),
+                                   -1);
+    answers.write.Reset();
+    if (qt_testing::ReadLine(answers.read.Get(), std::chrono::seconds(10)) != "ready")
+        return fail("the watch of the drop targets' answers did not start");
+
     std::vector<std::string> steps{"xdotool", "mousemove", "--sync", number(from.x), number(from.y), "sleep",
                                    "0.1",     "mousedown", "1",      "sleep",        "0.1"};
     const auto moveTo = [&](int x, int y, const char* pause) {
@@ -150,11 +164,19 @@ void FileManager::Drag(ScreenPoint from, ScreenPoint to) const {
     for (int step = 1; step <= travel; ++step)
         moveTo(start.x + (to.x - start.x) * step / travel, start.y + (to.y - start.y) * step / travel,
                "0.03");
-    // A wiggle over the target, so that it hears of the pointer more than once before the release.
-    for (int wiggle = 0; wiggle < 4; ++wiggle)
-        moveTo(to.x + wiggle % 2, to.y, "0.1");
-    steps.insert(steps.end(), {"mouseup", "1"});
     session_.Run(steps, std::chrono::seconds(20));
+    // A wiggle over the target, so that it hears of the pointer more than once, until it has said
+    // that it would take the drop: the file manager and the bar take their time on a busy machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (int wiggle = 0;; ++wiggle) {
+        session_.Run({"xdotool", "mousemove", number(to.x + wiggle % 2), number(to.y)});
+        if (qt_testing::ReadLine(answers.read.Get(), std::chrono::milliseconds(100)) == "accepted " + target)
+            break;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return fail("window " + target + " did not say that it would take the drop");
+    }
+    session_.Run({"xdotool", "mouseup", "1"});
+    return true;
 }
 
 } // namespace desktop_testing

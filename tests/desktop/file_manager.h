@@ -37,8 +37,12 @@ public:
     std::optional<ScreenPoint> WaitForFirstIcon(const std::filesystem::path& shot) const;
 
     // Drags with the left button from `from` to `to` as a hand does: presses, moves past the drag
-    // threshold in small steps, travels, wiggles over the target and releases.
-    void Drag(ScreenPoint from, ScreenPoint to) const;
+    // threshold in small steps, travels, wiggles over the target and releases once the target has
+    // told the file manager that it would take the drop (else the file manager cancels the drag):
+    // `target`, the window there (as xdotool names windows). False, with the reason in `problem`,
+    // when it did not say so.
+    bool Drag(ScreenPoint from, ScreenPoint to, const std::string& target,
+              std::string* problem = nullptr) const;
 
 private:
     const qt_testing::XSession& session_;

@@ -161,7 +161,7 @@ TEST_F(OnASlowDisk, EveryWayOutJustAfterAnOkEndsWithStatusZeroAndTheKeysOnDisk) 
             break;
         }
         const std::optional<int> status = bar_->Wait(std::chrono::seconds(20));
-        ASSERT_TRUE(status.has_value()) << bar_->Said();
+        ASSERT_TRUE(status.has_value()) << bar_->Said() << bar_->Threads(*session_);
         // Qt ends a program whose X connection broke with exit(1); every other way is a clean end.
         if (way.way != Way::SessionEnd) {
             EXPECT_EQ(status, 0) << bar_->Said();

@@ -121,7 +121,10 @@ TEST_F(InEnglish, TheMainPathIsSeenAndHeardInEnglish) {
     // A drop from the file manager; the dialog's unassigned link answers with a message box.
     ASSERT_NO_FATAL_FAILURE(OpenFileManager());
     const WindowGeometry bar = session_->Geometry(barWindow_);
-    files_->Drag(*icon_, {bar.x + bar.width / 2 + 1, bar.y + bar.height / 2});
+    std::string problem;
+    ASSERT_TRUE(
+        files_->Drag(*icon_, {bar.x + bar.width / 2 + 1, bar.y + bar.height / 2}, barWindow_, &problem))
+        << problem;
     const WindowGeometry linked = WaitForCentredDialog("Linked launch", LinkedSize);
     ASSERT_FALSE(HasFailure());
     WaitForNames("Linked launch",

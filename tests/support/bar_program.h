@@ -106,6 +106,17 @@ public:
     void Signal(int signal) { process_->Signal(signal); }
     bool Running() { return process_ && process_->Running(); }
     std::string Said() const { return testing_support::ReadBytes(said()); }
+    // Whether the bar runs, or how it ended, and where each of its threads is while it runs (by
+    // gdb), to show when the bar is stuck or gone.
+    std::string Threads(const XSession& session) {
+        if (!Running())
+            return "the bar " + (process_ ? process_->State() : std::string("never started")) + "\n";
+        if (!FindProgram("gdb")) return "(gdb is not installed: no threads to show)\n";
+        const Output dump = session.Run(
+            {"gdb", "-p", std::to_string(process_->Pid()), "-batch", "-nx", "-ex", "thread apply all bt"},
+            std::chrono::seconds(60));
+        return "the bar's threads:\n" + dump.out + dump.err;
+    }
     // What a sanitizer build of the bar reported (sanitizer.<pid> files); empty when all was clean.
     std::string SanitizerReports() const {
         std::string reports;

@@ -67,6 +67,16 @@ public:
         env.push_back(nullptr);
         pid_ = fork();
         if (pid_ != 0) return;
+        // Every signal as a session gives it, whatever the tests were started with: a background job
+        // of a script has SIGINT and SIGQUIT ignored, which would pass on through execve to the bar
+        // and everything it starts. A test that wants one ignored starts its program under nohup.
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (int signal = 1; signal < NSIG; ++signal)
+            sigaction(signal, &byDefault, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         const int devNull = open("/dev/null", O_RDWR);
         dup2(devNull, 0);
         dup2(outputTo >= 0 ? outputTo : devNull, 1);
@@ -80,6 +90,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     bool Running() {
         if (pid_ <= 0 || status_) return false;
         int status = 0;
@@ -93,6 +104,13 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!status_ || !WIFEXITED(*status_)) return std::nullopt;
         return WEXITSTATUS(*status_);
+    }
+    // "runs", or how the child ended, for a test that failed to say.
+    std::string State() {
+        if (Running()) return "runs";
+        if (!status_) return "never started";
+        if (WIFSIGNALED(*status_)) return "ended by signal " + std::to_string(WTERMSIG(*status_));
+        return "ended with status " + std::to_string(WEXITSTATUS(*status_));
     }
     // Sends `signal` to the child while it runs.
     void Signal(int signal) {

@@ -78,6 +78,9 @@ int WriteAll(int fd, std::string_view bytes) {
 // they outlive the writer thread's last commit at exit.
 std::mutex sweptMutex;
 std::set<fs::path> swept;
+// A child forked while the writer thread held it would wait for it for ever at its first commit.
+const int sweptKeptFreeAcrossFork =
+    pthread_atfork([] { sweptMutex.lock(); }, [] { sweptMutex.unlock(); }, [] { sweptMutex.unlock(); });
 
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,6 +28,9 @@ constexpr std::size_t kRecordRoom = 160;
 // The folders (lock files) whose lack of locks the journal has been told of, once each.
 std::mutex toldMutex;
 std::set<fs::path> toldNoLocks;
+// A child forked while the writer thread held it would wait for it for ever.
+const int toldKeptFreeAcrossFork =
+    pthread_atfork([] { toldMutex.lock(); }, [] { toldMutex.unlock(); }, [] { toldMutex.unlock(); });
 
 void TellNoLocks(const fs::path& lockPath) {
     {

@@ -64,10 +64,10 @@ std::vector<OwnedEdit> PendingEdits::For(const fs::path& target) const {
 }
 
 PendingEdits& Pending() {
-    // Never destroyed: the watch thread asks it until the process ends. A child forked while another
-    // thread held the lock would wait for it forever: the fork waits for it instead.
     static PendingEdits& pending = []() -> PendingEdits& {
+        // Never destroyed: the watch thread asks it until the process ends.
         PendingEdits& made = *std::make_unique<PendingEdits>().release();
+        // A child forked while the writer thread held the lock would wait for it for ever.
         pthread_atfork([] { Pending().mutex_.lock(); }, [] { Pending().mutex_.unlock(); },
                        [] { Pending().mutex_.unlock(); });
         return made;

@@ -16,9 +16,6 @@
 
 namespace win16::profile {
 
-class PendingEdits;
-PendingEdits& Pending();
-
 class PendingEdits {
 public:
     void Add(std::uint64_t commit, const std::filesystem::path& target, OwnedEdit edit);
@@ -30,7 +27,7 @@ public:
     std::vector<OwnedEdit> For(const std::filesystem::path& target) const;
 
 private:
-    friend PendingEdits& Pending();
+    friend PendingEdits& Pending(); // holds the lock over a fork
     struct Entry {
         std::uint64_t commit;
         std::filesystem::path target;

@@ -40,10 +40,11 @@ struct Places {
 };
 
 Places& places() {
-    // Never destroyed: the watch thread may look at it until the process ends. A child forked while
-    // another thread held the lock would wait for it forever: the fork waits for it instead.
     static Places& p = []() -> Places& {
+        // Never destroyed: the watch thread may look at it until the process ends.
         Places& made = *std::make_unique<Places>().release();
+        // A child forked while the watch thread held the lock would wait for it for ever at its
+        // first settings call.
         pthread_atfork([] { places().mutex.lock(); }, [] { places().mutex.unlock(); },
                        [] { places().mutex.unlock(); });
         return made;
@@ -92,8 +93,9 @@ std::optional<Place> PlaceOf(const fs::path& file, const ProfileEnvironment& env
         if (const auto it = Find(p.known, file, env); it != p.known.end()) return it->place;
         p.known.push_back({file, env, place});
     }
-    // A link set to another file, a folder made read-only: the watch thread works the place out
-    // again. Asked outside the lock, which is never held while another is taken.
+    // A link set to another file, a folder made read-only: the watch thread works the place out again.
+    // Outside the lock, which is never held while another of the settings layer's is taken (before
+    // a fork each is taken in turn).
     std::error_code error;
     Watch(fs::absolute(file, error));
     return place;
