@@ -16,6 +16,19 @@ namespace {
 
 constexpr const char* BusLauncher = "/usr/libexec/at-spi-bus-launcher";
 
+// Exits 0 once the program's window called argv[1] says it is the active one: the bar has taken the
+// focus that the window manager gave it, so a key pressed now reaches it.
+constexpr const char* IsActive = R"(
+import sys, pyatspi
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and app.name == 'zarvowin':
+        for window in app:
+            if window is not None and window.name == sys.argv[1] and \
+                    window.getState().contains(pyatspi.STATE_ACTIVE):
+                sys.exit(0)
+sys.exit(1)
+)";
+
 // Prints "role:name" of the buttons, check boxes and labels in the program's windows called
 // argv[1], one a line.
 constexpr const char* ListNames = R"(
@@ -74,6 +87,13 @@ protected:
     // The settings menu by the keyboard: Enter on the bar opens it, Down `downs` times and Enter chooses.
     void ChooseByKeyboard(int downs) const {
         session_->Run({"xdotool", "windowactivate", "--sync", barWindow_});
+        // The window manager's answer is not yet the bar's: a key pressed before the bar has taken
+        // the focus (xfwm4 hands it over a moment after a dialog closed) goes nowhere.
+        EXPECT_TRUE(testing_support::WaitFor([&] {
+            return qt_testing::RunProgram({"/usr/bin/python3", "-c", IsActive, "Zarvo for Win"},
+                                          session_->Environment(bar_->UserEnvironment()))
+                       .exitCode == 0;
+        })) << "the bar did not become the active window";
         session_->Keys({"Return"});
         if (WaitForMenu().window.empty()) return;
         for (int i = 0; i < downs; ++i)
