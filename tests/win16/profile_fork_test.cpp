@@ -16,6 +16,11 @@ using namespace profile_test;
 
 namespace {
 
+// Not in a build with AddressSanitizer: its allocator (unlike the C library's) is not kept free across
+// a fork, so a child forked while the busy thread allocates waits on the sanitizer's own lock, which
+// says nothing of the settings layer's.
+#if !defined(__SANITIZE_ADDRESS__)
+
 // The child's exit code once it ends within `timeout`; nothing when it had to be killed.
 std::optional<int> WaitForChild(pid_t child, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -67,5 +72,6 @@ TEST(ProfileFork, AChildForkedWhileOtherThreadsWorkOnSettingsFilesFinishesItsOwn
     EXPECT_EQ(stuck, 0) << "a forked child waited for good on a lock another thread held at the fork";
     EXPECT_EQ(failed, 0);
 }
+#endif
 
 } // namespace
