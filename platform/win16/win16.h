@@ -145,7 +145,7 @@ inline constexpr DWORD ERROR_TIMEOUT = 1460;
 inline constexpr DWORD ERROR_NOT_ENOUGH_QUOTA = 1816;
 // Not a code of Windows but this platform's own, with bit 29 set, as Windows keeps for codes that are
 // not the system's: ShellExecute returned 11 (ERROR_BAD_FORMAT) for a desktop entry whose Exec line
-// has a field code inside a quoted argument, which the Desktop Entry specification forbids, and did
+// has a field code inside a quoted argument, which the Desktop Entry format forbids, and did
 // not start it with the file.
 inline constexpr DWORD ERROR_DESKTOP_ENTRY_QUOTED_FIELD_CODE = 0x20000001;
 

@@ -96,7 +96,7 @@ TEST_F(PlantedDrop, NeitherAPlantedProgramNorAQuotedFieldCodeRunsWhatTheFolderOr
     const std::string refusal =
         "zarvowin: cannot open \"" + entry.string() +
         "\": its Exec key has the field code %f inside double quotes, which the Desktop "
-        "Entry specification forbids (field codes must not be used inside a quoted "
+        "Entry format forbids (field codes must not be used inside a quoted "
         "argument), so it is not started with a file\n";
     EXPECT_TRUE(testing_support::WaitFor([&] { return bar_->Said().find(refusal) != std::string::npos; }))
         << bar_->Said();

@@ -200,7 +200,7 @@ TEST(ExecLineRefusal, NamesTheCodeAndWhereItStands) {
         EXPECT_EQ(expanded.arguments, std::nullopt) << c.exec;
         EXPECT_EQ(expanded.refusal,
                   "its Exec key has the field code " + std::string(c.said) +
-                      ", which the Desktop Entry specification forbids (field codes must "
+                      ", which the Desktop Entry format forbids (field codes must "
                       "not be used inside a quoted argument), so it is not started with a file")
             << c.exec;
     }

@@ -429,7 +429,7 @@ TEST_F(DesktopEntryStart, AFieldCodeInsideQuotesIsRefusedAFileButStartsWithout) 
     EXPECT_EQ(journal.Text(),
               refusalLine(path,
                           "its Exec key has the field code %f inside double quotes, which the Desktop Entry "
-                          "specification forbids (field codes must not be used inside a quoted argument), so "
+                          "format forbids (field codes must not be used inside a quoted argument), so "
                           "it is not started with a file"));
     EXPECT_TRUE(shell_test::StaysUnrecorded(record, std::chrono::milliseconds(100)));
     ASSERT_GT(run(path, "", ""), 32u);
@@ -491,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EntryErrorCase{"Exec=PROGRAM -c \"cat %f\"\n", 11,
                        "its Exec key has the field code %f inside double quotes, which the Desktop "
-                       "Entry specification forbids (field codes must not be used inside a quoted "
+                       "Entry format forbids (field codes must not be used inside a quoted "
                        "argument), so it is not started with a file",
                        win16::ERROR_DESKTOP_ENTRY_QUOTED_FIELD_CODE},
         EntryErrorCase{"Exec=PROGRAM \"%f\n", 11, kBadExec, win16::ERROR_BAD_FORMAT},

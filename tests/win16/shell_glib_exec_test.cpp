@@ -2,7 +2,7 @@
 // over a table of Exec lines and hostile file names, the program gets the arguments GLib gives it,
 // and an Exec line with a field code inside quotes is refused a file (GLib would hand the name to a
 // shell there). The program of every entry is the recorder: no case runs a command. (GLib also
-// fills the deprecated %d %D %n %N with the file's folder and name; the specification says to
+// fills the deprecated %d %D %n %N with the file's folder and name; the Desktop Entry format says to
 // remove them, and the bar does: shell_desktop_entry_test.cpp.)
 #include "shell_test_support.h"
 #include "win16.h"
@@ -196,7 +196,7 @@ TEST_F(GlibExec, EveryEntryAndNameGetsGlibsArgumentsOrIsRefusedAFileForAQuotedFi
     EXPECT_NE(
         text.find(": cannot open \"" + (folder / ("e" + std::to_string(kExecLines.size() + 1) + ".desktop")) +
                   "\": its Exec key has the field code %f inside double quotes, which the Desktop Entry "
-                  "specification forbids (field codes must not be used inside a quoted argument), so "
+                  "format forbids (field codes must not be used inside a quoted argument), so "
                   "it is not started with a file\n"),
         std::string::npos)
         << text;

@@ -260,11 +260,10 @@ ExecExpansion ExpandExec(const DesktopEntry& entry, std::string_view location, s
         return refused(ExecFault::Invalid, std::string(invalid));
     const ExpandedCodes expanded = expandCodes(entry, location, file);
     if (!file.empty() && expanded.wrong)
-        return refused(
-            ExecFault::QuotedFieldCode,
-            "its Exec key has the field code " + *expanded.wrong +
-                ", which the Desktop Entry specification forbids (field codes must not be used inside a "
-                "quoted argument), so it is not started with a file");
+        return refused(ExecFault::QuotedFieldCode,
+                       "its Exec key has the field code " + *expanded.wrong +
+                           ", which the Desktop Entry format forbids (field codes must not be used inside a "
+                           "quoted argument), so it is not started with a file");
     const std::optional<std::vector<std::string>> words = cutWords(expanded.text);
     if (!words || words->empty()) return refused(ExecFault::Invalid, std::string(invalid));
     // "Exec=%f" would run the file itself.

@@ -42,11 +42,11 @@ std::optional<DesktopEntry> ReadDesktopEntry(std::string_view path);
 // it for one file: each field code is replaced in the text by its value in single quotes (%f %F %u
 // %U `file`, nothing when it is empty; %i "--icon" and Icon, its .png, .xpm or .svg ending off; %c
 // Name; %k `location`, the entry's own file; %% a %; every other code nothing: the deprecated %d %D
-// %n %N too, which the specification says to remove and GLib still fills), a file that no code
+// %n %N too, which the Desktop Entry format says to remove and GLib still fills), a file that no code
 // took is added at the end as %f would add it, and the text is then split as a POSIX shell's words
 // (GLib's g_shell_parse_argv: quotes, backslashes, a # that starts a word begins a comment).
 //
-// The Desktop Entry specification forbids a field code inside a quoted argument, and for a file it is
+// The Desktop Entry format forbids a field code inside a quoted argument, and for a file it is
 // worse than undefined: in `sh -c "cat %f"` the quotes that wrap the name are text inside the
 // script's double quotes, and a name such as `"; rm x; "` is a command there. So a line with a field
 // code inside quotes, after a backslash or in a comment gets no file: `refusal` says why and there
@@ -54,7 +54,7 @@ std::optional<DesktopEntry> ReadDesktopEntry(std::string_view path);
 enum class ExecFault {
     None,
     Invalid,         // no command: missing, empty, an open quote
-    QuotedFieldCode, // the specification's rule, for a file
+    QuotedFieldCode, // the Desktop Entry format's rule, for a file
     ProgramFromFile, // a field code in the first word
 };
 struct ExecExpansion {
