@@ -2,6 +2,7 @@
 // general dialog), one error box names the settings file and the reason, however many keys failed;
 // everything else the OK does still happens. A read that fails stays silent and gives the defaults.
 #include "Exec.h"
+#include "kernel/profile_watch.h"
 #include "program_fixture.h"
 #include "settings_lock.h"
 #include "sysutils.h"
@@ -128,6 +129,8 @@ TEST_F(FailedSave, EachActionSaysOnceWithTheFileAndTheReasonAndDoesTheRest) {
         SCOPED_TRACE(obstacle.what);
         testing_support::TempDir scratch;
         obstacle.arrange(ini_, scratch.path());
+        // The bar learns what stands at the file's name through the settings layer's watch.
+        ASSERT_TRUE(win16::profile::CatchUp());
         desktop->messageBoxes.clear();
         Start();
         // The first activation's reads fail silently and give the defaults.
@@ -145,10 +148,12 @@ TEST_F(FailedSave, EachActionSaysOnceWithTheFileAndTheReasonAndDoesTheRest) {
 TEST_F(FailedSave, ASaveThatWorksAgainSaysNothing) {
     Start();
     fs::create_directory(ini_);
+    ASSERT_TRUE(win16::profile::CatchUp());
     bar().K1->Click();
     state().BtnRightDlg1->OKBtn->Click();
     ASSERT_EQ(desktop->messageBoxes.size(), 1u);
     fs::remove(ini_);
+    ASSERT_TRUE(win16::profile::CatchUp());
     bar().K1->Click();
     state().BtnRightDlg1->OKBtn->Click();
     EXPECT_EQ(desktop->messageBoxes.size(), 1u);

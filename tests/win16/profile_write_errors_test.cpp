@@ -168,6 +168,58 @@ TEST(ProfileWriteErrors, AReadOnlyFileWithoutAStoreIsAccessDenied) {
     EXPECT_EQ(ReadBytes(file), "[CONFIG]\nTOP=1\n");
 }
 
+// The watch thread may learn that a folder took the file's place, or left it, between two writes of
+// one action: the action goes into the file whole or not at all, and its outcome is what the file
+// system said when the writer came to it.
+TEST(ProfileWriteErrors, AnActionsWritesShareOneVerdictWhileWhatStandsThereChanges) {
+    struct Change {
+        const char* name;
+        bool folderAtFirst;
+        bool firstWriteTaken;
+    };
+    for (const Change& change : {Change{"a folder takes the file's place", false, true},
+                                 Change{"the folder in the file's place goes", true, false}}) {
+        SCOPED_TRACE(change.name);
+        ScratchDir dir;
+        const fs::path file = dir / "zarvowin.ini";
+        const auto folder = [&](bool there) {
+            there ? fs::create_directory(file) : fs::remove(file);
+            ASSERT_TRUE(win16::profile::CatchUp());
+        };
+        if (change.folderAtFirst) fs::create_directory(file);
+        {
+            const win16::ActionScope action;
+            EXPECT_EQ(Write("CONFIG", "TOP", "1", file), change.firstWriteTaken);
+            folder(!change.folderAtFirst);
+            EXPECT_EQ(Write("CONFIG", "LEFT", "2", file), change.firstWriteTaken);
+            if (!change.firstWriteTaken) {
+                EXPECT_EQ(win16::GetLastError(), win16::ERROR_DIRECTORY);
+            }
+        }
+        win16::SetLastError(win16::ERROR_SUCCESS);
+        const bool landed = win16::WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str());
+        if (change.firstWriteTaken) {
+            // Taken into the commit, which then found the folder: nothing beside it, not even a lock.
+            EXPECT_FALSE(landed);
+            EXPECT_EQ(win16::GetLastError(), win16::ERROR_DIRECTORY);
+            EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"zarvowin.ini"});
+            EXPECT_TRUE(fs::is_empty(file));
+        } else {
+            // Refused as a whole: no key of it went to the file that may now be written.
+            EXPECT_TRUE(landed);
+            EXPECT_FALSE(fs::exists(file));
+            EXPECT_EQ(Read("CONFIG", "LEFT", file), "(default)");
+            // The next action finds the way clear.
+            {
+                const win16::ActionScope next;
+                EXPECT_TRUE(Write("CONFIG", "LEFT", "2", file));
+            }
+            EXPECT_TRUE(win16::WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));
+            EXPECT_EQ(ReadBytes(file), "[CONFIG]\nLEFT=2\n");
+        }
+    }
+}
+
 TEST(ProfileWriteErrors, AWriteThatSucceedsLeavesTheLastErrorAsItWas) {
     ScratchDir dir;
     win16::SetLastError(win16::ERROR_DISK_FULL);

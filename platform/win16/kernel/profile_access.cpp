@@ -188,8 +188,10 @@ WriteError WriteValue(const ProfileEdit& edit, const fs::path& file, const Profi
         (edit.key && edit.value && !AcceptsValue(*edit.value)))
         return WriteError::RefusedText;
     // Where the file lives and what stands there, as its first use found it and the watch thread
-    // keeps it: the calling thread asks the file system nothing.
-    const std::optional<Place> place = PlaceOf(file, env);
+    // keeps it: the calling thread asks the file system nothing. Within an action, as its first
+    // write found it.
+    ActionWrites* action = RunningAction();
+    const std::optional<Place> place = action ? action->PlaceFor(file, env) : PlaceOf(file, env);
     if (!place) return Unplaced(file, env);
     const ProfileLocation* location = &place->location;
     // Only a regular file is replaced; nothing (not even a lock file) is put beside a device or a
@@ -200,7 +202,7 @@ WriteError WriteValue(const ProfileEdit& edit, const fs::path& file, const Profi
     OwnedEdit owned{std::string(edit.section),
                     edit.key ? std::optional<std::string>(*edit.key) : std::nullopt,
                     edit.value ? std::optional<std::string>(*edit.value) : std::nullopt};
-    if (ActionWrites* action = RunningAction()) {
+    if (action) {
         Commit& commit = action->CommitFor(*location, env, cp);
         commit.edits.push_back(owned);
         Pending().Add(commit.id, location->target, std::move(owned));
@@ -255,6 +257,10 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
         return outcomes;
     };
 
+    // What stands there now decides, not what the action was told when the commit was made: a
+    // folder or a device that took the file's place since gets nothing beside it, not even a lock.
+    if (struct stat info{}; ::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return failAll(S_ISDIR(info.st_mode) ? WriteError::IsFolder : WriteError::AccessDenied);
     if (location.seed || location.makeFolder) {
         std::error_code error;
         fs::create_directories(target.parent_path(), error);

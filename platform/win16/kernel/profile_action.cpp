@@ -19,6 +19,14 @@ ActionWrites* RunningAction() {
     return running;
 }
 
+const std::optional<Place>& ActionWrites::PlaceFor(const std::filesystem::path& file,
+                                                   const ProfileEnvironment& env) {
+    // One action runs under one environment: the file's name alone tells its places apart.
+    for (const Pinned& pinned : places_)
+        if (pinned.file == file) return pinned.place;
+    return places_.emplace_back(Pinned{file, PlaceOf(file, env)}).place;
+}
+
 Commit& ActionWrites::CommitFor(const ProfileLocation& location, const ProfileEnvironment& env, CodePage cp) {
     for (Commit& commit : commits_)
         if (commit.location.target == location.target) return commit;
@@ -33,6 +41,8 @@ Commit& ActionWrites::CommitFor(const ProfileLocation& location, const ProfileEn
 void ActionWrites::SubmitAll(std::function<void(WriteError)> ended) {
     std::vector<Commit> commits = std::move(commits_);
     commits_.clear();
+    // What follows is another action's to find out afresh (CommitActionWrites ends one early).
+    places_.clear();
     if (commits.empty()) {
         if (ended) ended(WriteError::None);
         return;

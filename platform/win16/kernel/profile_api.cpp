@@ -136,14 +136,14 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
  * queued for `file` (every file when `file` is null too), drops the cache of parsed files, and
  * returns whether every write to that file since its last flush landed; if not, FALSE with the
  * first failure's reason as the last error.
- * Beyond Windows: the writes of one user action (ActionScope) are one commit: every later read in
- * the process sees them at once, and the settings layer's writer thread puts them into the file
- * together, in one atomic replacement (a fresh read of the file under a lock shared by all writers,
- * the action's keys merged into what others wrote meanwhile, a temporary file, flushed, renamed over
- * it). Within an action the call returns at once, and TRUE says only that the write is in the
- * commit (CommitActionWrites tells its outcome); outside any action the call waits for its own
- * commit. A commit waits for the lock, and for another program that has the file open for writing
- * to finish (the kernel tells, through a read lease held from the fresh read to past the rename;
+ * Beyond Windows: the writes of one user action (ActionScope) are one commit, each decided on the
+ * file's place as the action's first write of it found it: every later read in the process sees them at once,
+ * and the settings layer's writer thread puts them into the file together, in one atomic replacement (a fresh
+ * read of the file under a lock shared by all writers, the action's keys merged into what others wrote
+ * meanwhile, a temporary file, flushed, renamed over it). Within an action the call returns at once, and TRUE
+ * says only that the write is in the commit (CommitActionWrites tells its outcome); outside any action the
+ * call waits for its own commit. A commit waits for the lock, and for another program that has the file open
+ * for writing to finish (the kernel tells, through a read lease held from the fresh read to past the rename;
  * where it lends none, the processes the user may see are looked at in /proc), at most 10 s; then
  * it fails, as a full disk does, and the file is untouched. A save of another program that reached
  * the replaced file just before the rename is waited for and put in again with the commit's keys. A section,
