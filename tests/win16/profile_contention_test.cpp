@@ -385,4 +385,46 @@ TEST(ProfileInPlaceEditor, AnEditorThatKeepsSavingHoldsTheCommitBackUntilItIsDon
     EXPECT_EQ(ReadBytes(file), editors + "ONTOP=1\n");
 }
 
+// A program that reached the file just before one of our replacements writes into the replaced file.
+// Its save is put in once it is done, however long it takes, while it keeps writing.
+TEST(ProfileInPlaceEditor, ASaveIntoAReplacedFileThatOutlastsOurPatienceStillLands) {
+    ScratchDir dir;
+    const fs::path file = dir / "zarvowin.ini";
+    WriteBytes(file, "[shared]\nold=1\n");
+    ASSERT_TRUE(Write("shared", "ours", "1", file));
+    // The replaced file, which the settings layer keeps open to see a late opener.
+    std::optional<std::string> replaced;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(fd.path(), error).string() == file.string() + " (deleted)")
+            replaced = "/proc/" + std::to_string(getpid()) + "/fd/" + fd.path().filename().string();
+    }
+    ASSERT_TRUE(replaced);
+    const auto pieces = win16::profile::kCommitPatience / milliseconds(500) + 4;
+    const pid_t editor = fork();
+    ASSERT_GE(editor, 0);
+    if (editor == 0) {
+        // Opens it as the late opener does, and saves into it piece by piece for longer than a
+        // commit's patience.
+        const int fd = ::open(replaced->c_str(), O_WRONLY | O_TRUNC);
+        if (fd < 0) _exit(1);
+        std::string text = "[shared]\nold=1\n[editor]\n";
+        for (int n = 0; n < pieces; ++n) {
+            text += "late" + std::to_string(n) + "=1\n";
+            if (pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) _exit(1);
+            std::this_thread::sleep_for(milliseconds(500));
+        }
+        ::close(fd);
+        _exit(0);
+    }
+    EXPECT_EQ(ExitCode(editor), 0);
+    // Its save is then put in by the commits that waited for it (a flush waits for them); ours stays.
+    Flush(file);
+    const auto document = Parsed(file);
+    for (int n = 0; n < pieces; ++n)
+        EXPECT_EQ(document.Find("editor", "late" + std::to_string(n)), "1") << n;
+    EXPECT_EQ(document.Find("shared", "ours"), "1");
+    EXPECT_EQ(document.Find("shared", "old"), "1");
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <numeric>
 #include <sys/stat.h>
 #include <thread>
@@ -123,6 +124,36 @@ WriteError Unplaced(const fs::path& file, const ProfileEnvironment& env) {
     std::error_code error;
     const fs::path folder = fs::canonical(fs::absolute(file, error).parent_path(), error);
     return !error && folder == env.installed->folder ? WriteError::NoUserFolder : WriteError::PathNotFound;
+}
+
+// Whether another program has the file of `fd` open for writing: the kernel's word where a lease can
+// be asked for, else what /proc shows.
+bool StillWritten(int fd) {
+    if (const std::optional<bool> writing = OpenForWriting(fd)) return *writing;
+    struct stat info {};
+    return fstat(fd, &info) == 0 && WritersSeen(info.st_dev, info.st_ino);
+}
+
+std::optional<FileIdentity> IdentityOfOpen(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return std::nullopt;
+    return IdentityOf(info);
+}
+
+// A commit of its own for another program's save that a commit could not wait for any longer: the
+// file it went into (`replaced`, once its writer is done), or its texts. Queued behind what waits.
+void HandOver(const ProfileLocation& location, const ProfileEnvironment& env, CodePage cp,
+              std::shared_ptr<UniqueFd> replaced, std::string replacedBefore,
+              std::vector<Commit::ForeignSave> foreign) {
+    Commit again;
+    again.id = NextCommitId();
+    again.location = location;
+    again.env = env;
+    again.codePage = cp;
+    again.replaced = std::move(replaced);
+    again.replacedBefore = std::move(replacedBefore);
+    again.foreign = std::move(foreign);
+    Submit(std::move(again));
 }
 
 // The outcome of every commit that is not already decided.
@@ -274,18 +305,29 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
     // The saves of other programs that went into a file that a rename of ours had just replaced:
     // what that file held when we read it, and what they left in it. Every later round lays their
     // changes over the file as it then is, until a replacement holds them.
-    struct Save {
-        std::string before;
-        std::string after;
-    };
+    using Save = Commit::ForeignSave;
     std::vector<Save> carried;
+    // Another program's save is never dropped for our patience: while it is still being made (the
+    // file it goes into keeps changing), it is handed to a commit of its own. A file held open
+    // through a whole patience without a change is held, not saved: no end of it is waited for.
+    const std::optional<FileIdentity> targetAtStart = IdentityAt(target);
+    const auto outOfPatience = [&](const std::vector<Save>& saves) {
+        if (!saves.empty() && IdentityAt(target) != targetAtStart)
+            HandOver(location, env, cp, nullptr, {}, saves);
+        return failAll(WriteError::NeverSettled);
+    };
+    for (const Commit& commit : commits)
+        carried.insert(carried.end(), commit.foreign.begin(), commit.foreign.end());
     // Saves that reached a file of ours just replaced: once their writers are done, what they wrote.
     for (const Commit& commit : commits) {
         if (!commit.replaced) continue;
-        for (;;) {
-            const std::optional<bool> writing = OpenForWriting(commit.replaced->Get());
-            if (!writing || !*writing) break;
-            if (Clock::now() >= deadline) return failAll(WriteError::NeverSettled);
+        const std::optional<FileIdentity> replacedAtStart = IdentityOfOpen(commit.replaced->Get());
+        while (StillWritten(commit.replaced->Get())) {
+            if (Clock::now() >= deadline) {
+                if (IdentityOfOpen(commit.replaced->Get()) != replacedAtStart)
+                    HandOver(location, env, cp, commit.replaced, commit.replacedBefore, {});
+                return outOfPatience(carried);
+            }
             std::this_thread::sleep_for(kWritersPoll);
         }
         FileContent theirs = ReadOpenFile(commit.replaced->Get(), kEditRoom);
@@ -293,7 +335,7 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
         carried.push_back({commit.replacedBefore, std::move(theirs.bytes)});
     }
     for (;;) {
-        if (Clock::now() >= deadline) return failAll(WriteError::NeverSettled);
+        if (Clock::now() >= deadline) return outOfPatience(carried);
         // The lease is held from the read to past the rename: whoever opens the file for writing
         // meanwhile breaks it, gets it back at once, and this round starts over or is redone.
         ReadLease lease = ReadLease::Take(target);
@@ -369,6 +411,7 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
         // Between the last look and the rename another program may have opened the file that was
         // replaced: it writes into that one. Once it is done, what it wrote goes in over ours, with
         // this commit's keys, in another round.
+        bool waitedFor = true; // every opener of the replaced file is done with it
         if (exists) {
             struct stat after {};
             // An opener that has its right to write but has not yet broken the lease shows too: the
@@ -376,14 +419,18 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
             const bool opened =
                 HasWriters(lease, current.info) ||
                 (lease.Got() == ReadLease::State::Held && lease.Retake() == ReadLease::State::Writers);
-            if (opened && !WaitForWriters(lease, current.info, deadline))
-                return failAll(WriteError::NeverSettled);
+            // This commit's keys are in the file. A save into the replaced one that is not done
+            // within our patience goes in by a commit of its own, once its writer is.
+            waitedFor = !opened || WaitForWriters(lease, current.info, deadline);
+            if (!waitedFor)
+                if (const int kept = fcntl(lease.Fd(), F_DUPFD_CLOEXEC, 0); kept >= 0)
+                    HandOver(location, env, cp, std::make_shared<UniqueFd>(kept), before, {});
             // Its change time moved with the rename (one name fewer); a write moves its modification
             // time or its size.
             const bool rewritten =
-                fstat(lease.Fd(), &after) == 0 &&
+                waitedFor && fstat(lease.Fd(), &after) == 0 &&
                 (after.st_size != identity->size || Nanoseconds(after.st_mtim) != identity->modifiedNs);
-            if (opened || rewritten) {
+            if (waitedFor && (opened || rewritten)) {
                 FileContent theirs = ReadOpenFile(lease.Fd(), kEditRoom);
                 if (theirs.status == ReadStatus::Failed) return failAll(FromErrno(theirs.error));
                 carried.push_back({std::move(before), std::move(theirs.bytes)});
@@ -400,17 +447,10 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
                     std::make_shared<const ProfileDocument>(std::move(document)));
         // A program whose open of the replaced file was under way at the rename breaks the lease,
         // which stays on that file: its save is then put in again by a commit of its own.
-        if (exists)
+        if (exists && waitedFor)
             std::move(lease).Retire(
                 target, [location, env, cp, before = std::move(before)](std::shared_ptr<UniqueFd> replaced) {
-                    Commit again;
-                    again.id = NextCommitId();
-                    again.location = location;
-                    again.env = env;
-                    again.codePage = cp;
-                    again.replaced = std::move(replaced);
-                    again.replacedBefore = before;
-                    Submit(std::move(again));
+                    HandOver(location, env, cp, std::move(replaced), before, {});
                 });
         // Others may go on while the rename is made durable; a rename that was not is no save.
         lock.reset();

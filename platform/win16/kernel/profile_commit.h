@@ -61,6 +61,14 @@ struct Commit {
     // it. Such a commit has no edits of its own; it puts that save in again, over the file.
     std::shared_ptr<UniqueFd> replaced;
     std::string replacedBefore;
+    // Saves of other programs that an earlier commit took in but could not put into the file
+    // before its patience ran out (the file was still being written): the text each was made
+    // over, and the text it left. Laid over the file as it then is, as a replaced file's save is.
+    struct ForeignSave {
+        std::string before;
+        std::string after;
+    };
+    std::vector<ForeignSave> foreign;
 };
 
 // A new commit's tag.
