@@ -1,6 +1,7 @@
 // The real bar's faces take the desktop's colours: KDE's colour groups (a BreezeDark kdeglobals),
-// the theme an XSETTINGS manager announces (xsettingsd, as on many desktops), and the Windows greys
-// where nothing names any; a change of the announcement while the bar runs re-colours it at once.
+// the theme an XSETTINGS manager announces (xsettingsd, as on many desktops), the freedesktop
+// portal's colour preference (a portal of the test's own on the session's bus), and the Windows
+// greys where nothing names any; a change of either while the bar runs re-colours it at once.
 #include "desktop_fixture.h"
 
 #include <QColor>
@@ -52,6 +53,25 @@ protected:
         EXPECT_TRUE(testing_support::WaitFor([&] { return SelectionOwned(); })) << "xsettingsd did not start";
     }
     void Quiet() { daemon_.reset(); }
+
+    // Runs a portal whose color-scheme is `value` (0 none, 1 dark, 2 light) until StopPortal; a
+    // call while it runs changes the value and has the portal signal it.
+    void Portal(int value, bool withReadOne = true) {
+        const fs::path valueFile = Root() / "color-scheme";
+        testing_support::WriteBytes(valueFile, std::to_string(value) + "\n");
+        if (portal_) return portal_->Signal(SIGHUP);
+        const fs::path ready = Root() / "portal-ready";
+        fs::remove(ready);
+        std::vector<std::string> argv{"/usr/bin/python3", ZARVO_FAKE_PORTAL, valueFile.string(),
+                                      ready.string()};
+        if (!withReadOne) argv.push_back("--without-read-one");
+        portal_ = std::make_unique<qt_testing::ChildProcess>(argv, session_->Environment());
+        EXPECT_TRUE(testing_support::WaitFor([&] { return fs::exists(ready); }))
+            << "the portal did not start";
+    }
+    void StopPortal() { portal_.reset(); }
+
+    std::unique_ptr<qt_testing::ChildProcess> portal_;
     bool SelectionOwned() const {
         xcb_connection_t* x = xcb_connect(session_->Display().c_str(), nullptr);
         bool owned = false;
@@ -110,6 +130,31 @@ TEST_F(DesktopLook, TheAnnouncedThemeGivesTheFacesAndAChangeRecoloursTheRunningB
     // A new manager takes over.
     Announce("Net/ThemeName \"Adwaita-dark\"\n");
     EXPECT_TRUE(FaceComesTo(darkGrey)) << "a new manager; " << Seen();
+}
+
+// GNOME keeps the light theme's name and says dark through the portal: the portal's word decides.
+TEST_F(DesktopLook, ThePortalsPreferenceGivesTheFacesAndItsSignalRecoloursTheRunningBar) {
+    Announce("Net/ThemeName \"Adwaita\"\n");
+    for (const bool withReadOne : {true, false}) {
+        SCOPED_TRACE(withReadOne ? "a portal with ReadOne" : "a portal with only the older Read");
+        Portal(1, withReadOne);
+        ASSERT_NO_FATAL_FAILURE(StartBarNear(0, 0));
+        EXPECT_TRUE(FaceComesTo(darkGrey)) << "dark preferred at the start; " << Seen();
+        Portal(2);
+        EXPECT_TRUE(FaceComesTo(windowsGrey)) << "light preferred; " << Seen();
+        Portal(1);
+        EXPECT_TRUE(FaceComesTo(darkGrey)) << "dark preferred again; " << Seen();
+        Portal(0);
+        EXPECT_TRUE(FaceComesTo(windowsGrey)) << "no preference: the light theme's name; " << Seen();
+        Portal(1);
+        EXPECT_TRUE(FaceComesTo(darkGrey)) << Seen();
+        // The portal ends, and a new one starts while the bar runs.
+        StopPortal();
+        EXPECT_TRUE(FaceComesTo(windowsGrey)) << "no portal: the light theme's name; " << Seen();
+        Portal(1, withReadOne);
+        EXPECT_TRUE(FaceComesTo(darkGrey)) << "a portal that starts later; " << Seen();
+        StopPortal();
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The palette of the bar's windows as the desktop names it: a platform theme's palette first, then
-// the XSETTINGS announcement, KDE's colour groups, GTK's settings, and the Windows greys where none
-// names anything.
+// the portal's preference, the XSETTINGS announcement, KDE's colour groups, GTK's settings, and the
+// Windows greys where none names anything.
 #include "desktop_colours.h"
+#include "desktop_portal.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDBusVariant>
 
 namespace {
 
@@ -66,11 +68,51 @@ TEST(DesktopColours, TheFirstSourceThatNamesAnythingGivesTheColours) {
         {"GTK's dark preference", {std::nullopt, {}, std::nullopt, gtkDark}, darkFace},
         {"GTK's dark theme name", {std::nullopt, {}, std::nullopt, gtkDarkName}, darkFace},
         {"GTK's light theme", {std::nullopt, {}, std::nullopt, gtkLight}, grey},
+        {"the portal's dark preference over a light theme's name",
+         {std::nullopt, light, std::nullopt, gtkLight, ColourScheme::Dark},
+         darkFace},
+        {"the portal's light preference over a dark theme's name",
+         {std::nullopt, dark, std::nullopt, gtkDark, ColourScheme::Light},
+         grey},
+        {"KDE's dark colours where the portal prefers dark",
+         {std::nullopt, light, kde, std::nullopt, ColourScheme::Dark},
+         QColor(49, 54, 59)},
+        {"not KDE's dark colours where the portal prefers light",
+         {std::nullopt, {}, kde, std::nullopt, ColourScheme::Light},
+         grey},
+        {"a platform theme's palette before the portal",
+         {theme, {}, std::nullopt, std::nullopt, ColourScheme::Dark},
+         QColor(10, 20, 30)},
+        {"a portal without a preference names nothing",
+         {std::nullopt, dark, std::nullopt, std::nullopt, ColourScheme::Unnamed},
+         darkFace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(face(ChoosePalette(c.sources)), c.face);
     }
+}
+
+// The portal's color-scheme as ReadOne gives it (a number in a variant), as the older Read gives it
+// (in a second variant), and what is no preference.
+TEST(DesktopColours, ThePortalsValueSaysDarkOrLightOrNothing) {
+    const auto wrapped = [](QVariant value) { return QVariant::fromValue(QDBusVariant(value)); };
+    struct Case {
+        const char* what;
+        QVariant value;
+        ColourScheme scheme;
+    } cases[] = {
+        {"1", wrapped(1u), ColourScheme::Dark},
+        {"2", wrapped(2u), ColourScheme::Light},
+        {"0: no preference", wrapped(0u), ColourScheme::Unnamed},
+        {"a number of a later version", wrapped(3u), ColourScheme::Unnamed},
+        {"1 wrapped twice (Read)", wrapped(wrapped(1u)), ColourScheme::Dark},
+        {"1 bare (the signal's value)", QVariant(1u), ColourScheme::Dark},
+        {"a text", wrapped(QStringLiteral("prefer-dark")), ColourScheme::Unnamed},
+        {"nothing", QVariant(), ColourScheme::Unnamed},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vcl::qt::SchemeOfPortalValue(c.value), c.scheme) << c.what;
 }
 
 TEST(DesktopColours, TheGreysAreTheWindowsLookAndTheDarkOneReadsLightOnDark) {

@@ -141,6 +141,14 @@ QPalette ChoosePalette(const LookSources& sources) {
     auto byScheme = [](ColourScheme scheme) {
         return scheme == ColourScheme::Dark ? DarkGreys() : WindowsGreys();
     };
+    if (sources.portal != ColourScheme::Unnamed) {
+        if (sources.kdeglobals)
+            if (std::optional<QPalette> kde = KdePalette(*sources.kdeglobals);
+                kde &&
+                (kde->color(QPalette::Button).lightness() < 128) == (sources.portal == ColourScheme::Dark))
+                return *kde;
+        return byScheme(sources.portal);
+    }
     if (const ColourScheme announced = SchemeOfAnnouncement(sources.announced);
         announced != ColourScheme::Unnamed)
         return byScheme(announced);

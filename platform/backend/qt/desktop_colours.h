@@ -44,10 +44,14 @@ struct LookSources {
     AnnouncedSettings announced;
     std::optional<win16::KeyFile> kdeglobals;
     std::optional<win16::KeyFile> gtkSettings;
+    ColourScheme portal = ColourScheme::Unnamed; // the portal's preference, where a portal runs
 };
 
-// The first of the sources, in that order, that names anything; the greys when none does. A light
-// scheme named only by its name is the greys.
+// A platform theme's palette first. Then a preference of the portal's decides light or dark (the
+// desktop's current switch: GNOME keeps its theme's name and says dark there), with KDE's colours
+// where they are of that kind, else the greys of that kind. Without one, the first of the other
+// sources, in their order, that names anything; the greys when none does. A light scheme named
+// only by its name is the greys.
 QPalette ChoosePalette(const LookSources& sources);
 
 } // namespace vcl::qt

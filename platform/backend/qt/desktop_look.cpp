@@ -1,6 +1,7 @@
 #include "desktop_look.h"
 
 #include "desktop_colours.h"
+#include "desktop_portal.h"
 #include "fonts.h"
 #include "shell/icon_theme.h"
 
@@ -32,6 +33,9 @@ DesktopLook::DesktopLook() {
         xsettings_ = std::make_unique<XSettingsWatch>();
         xsettings_->Changed = [this] { apply(); };
     }
+    // The portal answers through the event loop, a moment after the first frame where it runs.
+    portal_ = std::make_unique<PortalColourScheme>();
+    portal_->Changed = [this] { apply(); };
     // Read here once: the first frame already has the desktop's colours.
     files_ = ReadDesktopFiles();
     apply();
@@ -46,7 +50,7 @@ DesktopLook::~DesktopLook() {
 }
 
 void DesktopLook::apply() {
-    LookSources sources{themePalette_, {}, files_.kdeglobals, files_.gtkSettings};
+    LookSources sources{themePalette_, {}, files_.kdeglobals, files_.gtkSettings, portal_->Current()};
     if (xsettings_) sources.announced = xsettings_->Current();
     const QPalette palette = ChoosePalette(sources);
     if (palette != QApplication::palette() || !QApplication::testAttribute(Qt::AA_SetPalette))
