@@ -93,11 +93,15 @@ TEST_F(HostileIcons, RasterBombsLeaveTheBarAnsweringAndAreNamedOnce) {
     ASSERT_FALSE(menu.window.empty());
     session_->Keys({"Escape"});
     const std::string outOfTime = ": the image took its decoder more than a second of processor time";
-    EXPECT_TRUE(testing_support::WaitFor([&] {
-        const std::string said = bar_->Said();
-        return said.find("no icon from " + png.string() + outOfTime) != std::string::npos &&
-               said.find("no icon from " + jpeg.string() + outOfTime) != std::string::npos;
-    })) << bar_->Said();
+    // Each costs its decoder a second of processor time, however long a busy machine takes to give it.
+    EXPECT_TRUE(bar_->WaitForWithin(
+        [&] {
+            const std::string said = bar_->Said();
+            return said.find("no icon from " + png.string() + outOfTime) != std::string::npos &&
+                   said.find("no icon from " + jpeg.string() + outOfTime) != std::string::npos;
+        },
+        std::chrono::seconds(10)))
+        << bar_->Said();
     const std::string said = bar_->Said();
     EXPECT_EQ(said.find("no icon from " + png.string(), said.find(png.string()) + 1), std::string::npos)
         << said;

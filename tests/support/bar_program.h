@@ -7,10 +7,14 @@
 #include "x_session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace qt_testing {
@@ -106,6 +110,30 @@ public:
     void Signal(int signal) { process_->Signal(signal); }
     bool Running() { return process_ && process_->Running(); }
     std::string Said() const { return testing_support::ReadBytes(said()); }
+    // The processor time that the bar and its children (those it has reaped and those that run) have
+    // spent so far: what its work cost, however busy the machine is.
+    std::chrono::milliseconds ProcessorTime() const {
+        if (!process_) return {};
+        const pid_t pid = process_->Pid();
+        long ticks = TicksOf(pid, true);
+        std::error_code error;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+            std::istringstream children(testing_support::ReadBytes(task.path() / "children"));
+            for (pid_t child = 0; children >> child;)
+                ticks += TicksOf(child, false);
+        }
+        return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+    }
+    // Waits for `ready` while the bar and its children spend at most `budget` of processor time (a
+    // time on the clock would run out on a busy machine while the work waits for a processor);
+    // within a few minutes on the clock in any case, for a bar that waits on nothing at all.
+    template <class Predicate> bool WaitForWithin(Predicate ready, std::chrono::milliseconds budget) const {
+        const std::chrono::milliseconds start = ProcessorTime();
+        return testing_support::WaitFor([&] { return ready() || ProcessorTime() - start > budget; },
+                                        std::chrono::minutes(5)) &&
+               ready();
+    }
     // Whether the bar runs, or how it ended, and where each of its threads is while it runs (by
     // gdb), to show when the bar is stuck or gone.
     std::string Threads(const XSession& session) {
@@ -128,6 +156,20 @@ public:
 
 private:
     std::filesystem::path said() const { return folder_ / "stderr.txt"; }
+    // Clock ticks of `pid` from /proc/<pid>/stat (utime, stime and, with `reaped`, cutime and
+    // cstime); 0 for a process that is gone.
+    static long TicksOf(pid_t pid, bool reaped) {
+        const std::string stat = testing_support::ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t end = stat.rfind(')');
+        if (end == std::string::npos) return 0;
+        std::istringstream fields(stat.substr(end + 1));
+        std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+        // From the state (the third field) on: utime, stime, cutime, cstime are the 14th to 17th.
+        if (field.size() < 15) return 0;
+        long ticks = std::stol(field[11]) + std::stol(field[12]);
+        if (reaped) ticks += std::stol(field[13]) + std::stol(field[14]);
+        return ticks;
+    }
 
     std::filesystem::path folder_;
     std::filesystem::path program_;
