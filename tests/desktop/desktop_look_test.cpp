@@ -37,8 +37,8 @@ protected:
         return std::abs(face.red() - colour.red()) <= 24 && std::abs(face.green() - colour.green()) <= 24 &&
                std::abs(face.blue() - colour.blue()) <= 24;
     }
-    bool FaceComesTo(QColor colour) const {
-        return testing_support::WaitFor([&] { return Shows(Face(), colour); });
+    bool FaceComesTo(QColor colour, std::chrono::milliseconds within = std::chrono::seconds(10)) const {
+        return testing_support::WaitFor([&] { return Shows(Face(), colour); }, within);
     }
     std::string Seen() const { return Face().name().toStdString(); }
 
@@ -140,6 +140,11 @@ TEST_F(DesktopLook, ThePortalsPreferenceGivesTheFacesAndItsSignalRecoloursTheRun
         Portal(1, withReadOne);
         ASSERT_NO_FATAL_FAILURE(StartBarNear(0, 0));
         EXPECT_TRUE(FaceComesTo(darkGrey)) << "dark preferred at the start; " << Seen();
+        // Another client of the bus saying the same is not the portal.
+        session_->Run({"gdbus", "emit", "--session", "--object-path", "/org/freedesktop/portal/desktop",
+                       "--signal", "org.freedesktop.portal.Settings.SettingChanged",
+                       "org.freedesktop.appearance", "color-scheme", "<uint32 2>"});
+        EXPECT_FALSE(FaceComesTo(windowsGrey, std::chrono::seconds(1))) << "a signal not from the portal";
         Portal(2);
         EXPECT_TRUE(FaceComesTo(windowsGrey)) << "light preferred; " << Seen();
         Portal(1);

@@ -42,21 +42,25 @@ ColourScheme SchemeOfPortalValue(const QVariant& value) {
 PortalColourScheme::PortalColourScheme() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
+    // Told when the portal's name gets an owner or loses it: adding the match waits for no reply.
     watcher_ = std::make_unique<QDBusServiceWatcher>(kService, bus, QDBusServiceWatcher::WatchForOwnerChange);
     QObject::connect(watcher_.get(), &QDBusServiceWatcher::serviceOwnerChanged, this,
                      [this](const QString&, const QString&, const QString& owner) {
+                         owner_ = owner;
                          if (owner.isEmpty())
                              take(ColourScheme::Unnamed);
                          else
                              ask(true);
                      });
-    // The slot is found by its signature as the meta-object spells it, and taken only once QtDBus
-    // knows its argument types: asking for one's signature registers them (until then, the first
-    // connection of a process to a slot taking a variant is refused).
+    // The signal is taken from any sender, so that connecting asks the bus nothing (a connection to
+    // a name would ask for its owner and wait); only the portal's owner is listened to. The slot is
+    // found by its signature as the meta-object spells it, and only once QtDBus knows its argument
+    // types: asking for one's signature registers them (until then, the first connection of a process
+    // to a slot taking a variant is refused).
     QDBusMetaType::typeToSignature(QMetaType::fromType<QDBusVariant>());
     const QByteArray slot =
-        QMetaObject::normalizedSignature(SLOT(settingChanged(QString, QString, QDBusVariant)));
-    bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this, slot.constData());
+        QMetaObject::normalizedSignature(SLOT(settingChanged(QString, QString, QDBusVariant, QDBusMessage)));
+    bus.connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this, slot.constData());
     ask(true);
 }
 
@@ -75,16 +79,19 @@ void PortalColourScheme::ask(bool readOne) {
                          call->deleteLater();
                          if (asked != asked_) return;
                          const QDBusPendingReply<QDBusVariant> reply = *call;
-                         if (!reply.isError())
+                         if (!reply.isError()) {
+                             owner_ = reply.reply().service(); // the portal's unique name
                              return take(SchemeOfPortalValue(QVariant::fromValue(reply.value())));
+                         }
                          // A portal of before ReadOne answers its older Read.
                          if (readOne && reply.error().type() == QDBusError::UnknownMethod) return ask(false);
                          take(ColourScheme::Unnamed);
                      });
 }
 
-void PortalColourScheme::settingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    if (group != kGroup || key != kKey) return;
+void PortalColourScheme::settingChanged(const QString& group, const QString& key, const QDBusVariant& value,
+                                        const QDBusMessage& signal) {
+    if (owner_.isEmpty() || signal.service() != owner_ || group != kGroup || key != kKey) return;
     ++asked_; // what was asked before is older than this
     take(SchemeOfPortalValue(value.variant()));
 }

@@ -6,8 +6,10 @@
 
 #include "desktop_colours.h"
 
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
+#include <QString>
 #include <QVariant>
 
 #include <functional>
@@ -37,7 +39,9 @@ public:
     std::function<void()> Changed;
 
 private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    // `signal` tells who sent it: only the portal is heard.
+    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value,
+                        const QDBusMessage& signal);
 
 private:
     // `readOne`: the portal's ReadOne; else its older Read, for a portal without ReadOne.
@@ -47,6 +51,7 @@ private:
     ColourScheme scheme_ = ColourScheme::Unnamed;
     std::unique_ptr<QDBusServiceWatcher> watcher_;
     unsigned asked_ = 0; // the latest question: an answer to an earlier one is stale
+    QString owner_;      // the portal's unique name on the bus, once it answered or took its name
 };
 
 } // namespace vcl::qt
