@@ -33,7 +33,6 @@ void sendToForm(TForm& form, win16::UINT message, win16::WPARAM wParam) {
 FormWindow::FormWindow(TForm& form)
     : QWidget(nullptr, Qt::Window), form_(form), placement_(*this, form), peers_(form, *this, *this) {
     DescribeFormWindowsToScreenReaders();
-    UseProgramIconForWindows();
     // Hints show over a bar that is not the active window too.
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setAutoFillBackground(true);
@@ -131,6 +130,16 @@ bool FormWindow::event(QEvent* event) {
         // The first activation of the run is the end of the start-up: the program is at rest next.
         QMetaObject::invokeMethod(
             this, [] { ReturnStartUpMemory(); }, Qt::QueuedConnection);
+        break;
+    case QEvent::Paint:
+        // The program's icon goes to the windows once the first of them is on the screen: making its
+        // sizes and handing them over is no part of the first frame. Every window shown later has it
+        // from the start.
+        if (!painted_) {
+            painted_ = true;
+            QMetaObject::invokeMethod(
+                this, [] { UseProgramIconForWindows(); }, Qt::QueuedConnection);
+        }
         break;
     case QEvent::WindowDeactivate:
         sendToForm(form_, win16::WM_ACTIVATE, win16::WA_INACTIVE);

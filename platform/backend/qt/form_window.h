@@ -57,6 +57,7 @@ private:
     WindowPlacement placement_; // before the peers, so it outlives their removal
     PeerTree peers_;
     std::string badHint_; // the last hint that could not be shown, reported once
+    bool painted_ = false;
 };
 
 } // namespace vcl::qt
