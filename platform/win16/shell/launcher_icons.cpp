@@ -7,7 +7,7 @@
 #include "shell/desktop_entry.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdlib> // defines __GLIBC__ on glibc
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -16,6 +16,10 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace win16 {
 
@@ -64,6 +68,15 @@ std::optional<std::string> launchedProgram(const DesktopEntry& entry, const std:
     if (program->find('/') == std::string::npos) return inSearchPath(*program, searchPath);
     if (program->front() != '/') return std::nullopt;
     return realPath(*program);
+}
+
+// The walk reads and frees every entry of the folders and keeps a small index, which it allocates
+// last: the allocator would keep what was freed below it for the rest of the run (the bar at rest
+// for hours), so it is handed back at once.
+void ReturnWalkedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 // Which program each desktop entry starts, with the folders it was read from and their times.
@@ -117,6 +130,7 @@ public:
                         walking_ = false;
                     }
                     PostIconArrival();
+                    ReturnWalkedMemory();
                 });
             } else {
                 index_ = build(std::move(roots), std::move(searchPath));
