@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +84,24 @@ TEST(RunningCopy, AProgramStartedMeanwhileDoesNotKeepTheName) {
     EXPECT_EQ(next.ClaimName(name), RunningCopy::Claim::Ours) << "the started program holds the name";
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+}
+
+// Any local user may bind an abstract name. One that is bound and never listened on is no run of
+// the bar's: the bar starts as the run of its file.
+TEST(RunningCopy, ANameBoundByWhatIsNoRunKeepsNoBarFromStarting) {
+    const std::string name =
+        RunningCopyName("/test/" + std::to_string(::getpid()) + "/squat.ini", ::getuid());
+    const int squatter = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(squatter, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    ASSERT_EQ(::bind(squatter, reinterpret_cast<const sockaddr*>(&address),
+                     static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
+              0);
+    RunningCopy bar([] {});
+    EXPECT_EQ(bar.ClaimName(name), RunningCopy::Claim::Ours);
+    ::close(squatter);
 }
 
 } // namespace

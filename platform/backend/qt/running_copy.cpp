@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace vcl::qt {
 
@@ -23,6 +25,9 @@ std::optional<std::pair<sockaddr_un, socklen_t>> abstractAddress(const std::stri
     std::memcpy(address.sun_path + 1, name.data(), name.size());
     return std::pair{address, static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())};
 }
+
+// How long a name that is bound but not listened on may be a run between its bind and its listen.
+constexpr std::chrono::milliseconds kListenWait{200};
 
 // A socket that no started program inherits: an inherited one would hold the name after we end.
 int newSocket() {
@@ -68,13 +73,25 @@ RunningCopy::Claim RunningCopy::ClaimName(const std::string& name) {
     ::close(fd);
     if (bindError != EADDRINUSE) return Claim::Ours;
 
-    const int knock = newSocket();
-    if (knock < 0) return Claim::Ours;
     // A non-blocking connect to a local listener completes at once or fails at once (a full
-    // backlog: a run that is busy, but a run all the same).
-    const bool connected =
-        ::connect(knock, reinterpret_cast<const sockaddr*>(&address->first), address->second) == 0;
-    const int connectError = errno;
+    // backlog: a run that is busy, but a run all the same). Refused: the name is bound and nobody
+    // listens, which a run that starts with us is for the moment between its bind and its listen;
+    // a name that stays so is held by something that is no run (any local user may bind any
+    // abstract name), which must not keep the bar from starting.
+    const auto deadline = std::chrono::steady_clock::now() + kListenWait;
+    int knock = -1;
+    bool connected = false;
+    int connectError = 0;
+    for (;;) {
+        knock = newSocket();
+        if (knock < 0) return Claim::Ours;
+        connected =
+            ::connect(knock, reinterpret_cast<const sockaddr*>(&address->first), address->second) == 0;
+        connectError = errno;
+        if (connected || connectError != ECONNREFUSED || std::chrono::steady_clock::now() >= deadline) break;
+        ::close(knock);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     Claim claim = Claim::AnotherRun;
     if (connected) {
         ucred peer{};
@@ -83,7 +100,7 @@ RunningCopy::Claim RunningCopy::ClaimName(const std::string& name) {
             claim = Claim::Ours;
         else
             (void)::send(knock, "forward\n", 8, MSG_NOSIGNAL);
-    } else if (connectError != EAGAIN && connectError != ECONNREFUSED) {
+    } else if (connectError != EAGAIN) {
         claim = Claim::Ours;
     }
     ::close(knock);
