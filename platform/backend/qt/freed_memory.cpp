@@ -1,5 +1,7 @@
 #include "freed_memory.h"
 
+#include <QPixmapCache>
+
 #include <algorithm>
 #include <cstdlib> // defines __GLIBC__ on glibc
 
@@ -42,10 +44,11 @@ void ReturnFreedMemory() {
 }
 
 void ReturnStartUpMemory() {
-#if defined(__GLIBC__)
     static bool done = false;
     if (done) return;
     done = true;
+    QPixmapCache::clear();
+#if defined(__GLIBC__)
     trim();
 #endif
 }

@@ -12,7 +12,8 @@ namespace vcl::qt {
 void ReturnFreedMemory();
 // Hands back what the start-up freed, once in the program's run, however little: the start-up
 // (libraries, fonts, the first window and its first activation) frees more than the heap keeps
-// using, and the program then rests for hours.
+// using, and the program then rests for hours. The style's cache of drawn button faces goes too: a
+// face of each state that the first frames showed, which the bar at rest does not draw again.
 void ReturnStartUpMemory();
 // Every thread of the program allocates from the one heap. The allocator would give each thread that
 // allocates a heap of its own for speed under contention, and each keeps its dirty pages for the run;
