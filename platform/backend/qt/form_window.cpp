@@ -129,7 +129,7 @@ bool FormWindow::event(QEvent* event) {
         sendToForm(form_, win16::WM_ACTIVATE, win16::WA_ACTIVE);
         // The first activation of the run is the end of the start-up: the program is at rest next.
         QMetaObject::invokeMethod(
-            this, [] { ReturnStartUpMemory(); }, Qt::QueuedConnection);
+            this, [] { ReturnStartUpMemory(StartUpEnd::FirstActivation); }, Qt::QueuedConnection);
         break;
     case QEvent::Paint:
         // The program's icon goes to the windows once the first of them is on the screen: making its
@@ -138,7 +138,12 @@ bool FormWindow::event(QEvent* event) {
         if (!painted_) {
             painted_ = true;
             QMetaObject::invokeMethod(
-                this, [] { UseProgramIconForWindows(); }, Qt::QueuedConnection);
+                this,
+                [] {
+                    UseProgramIconForWindows();
+                    ReturnStartUpMemory(StartUpEnd::FirstFrame);
+                },
+                Qt::QueuedConnection);
         }
         break;
     case QEvent::WindowDeactivate:

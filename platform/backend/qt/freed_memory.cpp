@@ -43,9 +43,10 @@ void ReturnFreedMemory() {
 #endif
 }
 
-void ReturnStartUpMemory() {
-    static bool done = false;
-    if (done) return;
+void ReturnStartUpMemory(StartUpEnd reached) {
+    static bool framed = false, activated = false, done = false;
+    (reached == StartUpEnd::FirstFrame ? framed : activated) = true;
+    if (done || !framed || !activated) return;
     done = true;
     QPixmapCache::clear();
 #if defined(__GLIBC__)

@@ -11,10 +11,12 @@ namespace vcl::qt {
 // worth the walk: the allocator goes on counting the pages it gave back as free.
 void ReturnFreedMemory();
 // Hands back what the start-up freed, once in the program's run, however little: the start-up
-// (libraries, fonts, the first window and its first activation) frees more than the heap keeps
-// using, and the program then rests for hours. The style's cache of drawn button faces goes too: a
-// face of each state that the first frames showed, which the bar at rest does not draw again.
-void ReturnStartUpMemory();
+// (libraries, fonts, the first window, its first frame and its first activation, in either order)
+// frees more than the heap keeps using, and the program then rests for hours. The style's cache of
+// drawn button faces goes too: a face of each state that the first frames showed, which the bar at
+// rest does not draw again. Called at each of the two ends; the second hands back.
+enum class StartUpEnd { FirstFrame, FirstActivation };
+void ReturnStartUpMemory(StartUpEnd reached);
 // Every thread of the program allocates from the one heap. The allocator would give each thread that
 // allocates a heap of its own for speed under contention, and each keeps its dirty pages for the run;
 // here the GUI thread does the work and the others mostly wait (the settings watch, the writer, the
