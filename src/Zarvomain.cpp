@@ -125,9 +125,12 @@ std::string storedOnTop() {
 } // namespace
 
 void TForm1::WndProc(TMessage& message) {
+    // An icon arrived, or a launcher's file was found to give another one than it shows (its files
+    // are read off the bar's thread): every slot that waits or has a file asks again.
     if (message.Msg == iconArrived) {
         for (std::uint8_t slot = 0; slot < IconAwaited.size(); ++slot)
-            if (IconAwaited[slot]) Guarded([slot] { RefreshSlotIcon(slot); }, this);
+            if (IconAwaited[slot] || (slot != 0 && !State().LaunchFiles[slot].empty()))
+                Guarded([slot] { RefreshSlotIcon(slot); }, this);
         return;
     }
     // The desktop's icon theme changed: the launchers' icons are looked up again, each on an emptied

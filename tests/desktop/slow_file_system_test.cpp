@@ -4,8 +4,12 @@
 // disk: the bar opens its menu again while that OK's commit is still on its way to the disk.
 #include "child_process.h"
 #include "desktop_fixture.h"
+#include "hostile_images.h"
 
 #include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
 
 #include <sys/statfs.h>
 
@@ -26,7 +30,7 @@ protected:
         testing_support::WriteBytes(back_ / "zarvowin.ini", "[CONFIG]\nEDITER=vi\n");
         server_ = std::make_unique<qt_testing::ChildProcess>(
             std::vector<std::string>{"/usr/bin/python3", ZARVO_SLOW_FS, back_.string(), mount_.string(),
-                                     "0.3"},
+                                     Pause()},
             std::vector<std::string>{"PATH=/usr/bin:/bin"});
         ASSERT_TRUE(testing_support::WaitFor([&] {
             struct statfs info {};
@@ -41,6 +45,8 @@ protected:
         server_.reset();
     }
     std::string OnDisk() const { return testing_support::ReadBytes(back_ / "zarvowin.ini"); }
+    // Seconds that each operation of the mount takes.
+    virtual std::string Pause() const { return "0.3"; }
 
     std::filesystem::path back_;
     std::filesystem::path mount_;
@@ -66,6 +72,39 @@ TEST_F(SlowFileSystem, AnOkIsAnsweredAtOnceAndTheMenuOpensWhileItsCommitIsOnItsW
     EXPECT_TRUE(testing_support::WaitFor([&] { return OnDisk().find("EDITER=nano") != std::string::npos; },
                                          std::chrono::seconds(60)))
         << OnDisk();
+}
+
+// A launcher whose desktop entry and icon are on a mount that takes a second for each operation:
+// the bar reads them off its thread, so it starts and opens its menu as on a fast disk, shows the
+// slot's number meanwhile, and the icon when it has been read.
+class SlowLauncherFiles : public SlowFileSystem {
+protected:
+    std::string Pause() const override { return "1"; }
+    QColor Button1() const {
+        const std::filesystem::path shot = Root() / "bar.png";
+        session_->Run({"import", "-window", "root", "-crop", "185x36+0+0", shot.string()});
+        return QImage(QString::fromStdString(shot.string())).pixelColor(37 + 18, 18);
+    }
+};
+
+TEST_F(SlowLauncherFiles, TheBarAnswersWhileALaunchersFilesAreReadAndTheIconComesAfter) {
+    // The settings themselves on a fast disk; the launcher's entry and its icon on the slow one.
+    std::filesystem::remove(bar_->SettingsFile());
+    testing_support::WriteBytes(back_ / "red.png", hostile_images::PlainPng(32, 32, 0xFF0000FF));
+    testing_support::WriteBytes(back_ / "slow.desktop",
+                                "[Desktop Entry]\nType=Application\nName=Slow\nExec=true\nIcon=" +
+                                    (mount_ / "red.png").string() + "\n");
+    testing_support::WriteBytes(bar_->SettingsFile(),
+                                "[RUN1]\nTitle=slow\nFile=" + (mount_ / "slow.desktop").string() + "\n");
+    ASSERT_NO_FATAL_FAILURE(StartBar());
+    const WindowGeometry menu = OpenMenu();
+    ASSERT_FALSE(menu.window.empty());
+    // The entry and the image take several seconds of operations: not read yet.
+    EXPECT_NE(Button1(), QColor(Qt::red)) << "the icon came before the menu";
+    session_->Keys({"Escape"});
+    EXPECT_TRUE(
+        testing_support::WaitFor([&] { return Button1() == QColor(Qt::red); }, std::chrono::seconds(60)))
+        << Button1().name().toStdString();
 }
 
 } // namespace

@@ -14,12 +14,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
@@ -381,8 +383,11 @@ TEST(HostileImages, EachComesToItsVerdict) {
 class HostileIconFiles : public icon_test::IconDesktopTest {
 protected:
     win16::HICON iconOfEntryNaming(const std::string& icon) {
-        const std::string entry =
-            Write("entry.desktop", "[Desktop Entry]\nType=Application\nIcon=" + icon + "\n");
+        // Written only when it changes: an icon reader may be reading it.
+        const std::string text = "[Desktop Entry]\nType=Application\nIcon=" + icon + "\n";
+        const std::string entry = testing_support::ReadBytes(Path("entry.desktop")) == text
+                                      ? Path("entry.desktop")
+                                      : Write("entry.desktop", text);
         win16::SetLastError(win16::ERROR_SUCCESS);
         return win16::ExtractIcon(win16::HINSTANCE{1}, entry.c_str(), 0);
     }
@@ -455,12 +460,20 @@ TEST_F(HostileIconFiles, AnIconsPngImageGoesToTheDecoderKeyedByItsPlace) {
             " (the image at byte 22): the image took its decoder more than a second of processor time\n");
 }
 
-// As the bar asks, with an event loop watching the decoder: the call never waits for it, the slot
-// knows the icon is on its way, and the arrival message says when to ask again.
+// As the bar asks, with an event loop watching the decoder: the call never waits, for the file nor
+// for its decoder; the slot knows the icon is on its way, and the arrival message says when to ask
+// again, until it is there.
 TEST_F(HostileIconFiles, WithAnEventLoopTheIconArrivesLaterAndIsAnnounced) {
     const std::string image = Write("good.png", hostile_images::PlainPng(32, 32));
+    // The hook is called on the thread that starts the decoder, which is not this one.
+    std::mutex lock;
     std::vector<int> watched;
-    win16::SetChildWatchHook([&watched](int fd, bool on) {
+    const auto watchedNow = [&] {
+        const std::lock_guard held(lock);
+        return watched;
+    };
+    win16::SetChildWatchHook([&](int fd, bool on) {
+        const std::lock_guard held(lock);
         if (on)
             watched.push_back(fd);
         else
@@ -474,32 +487,46 @@ TEST_F(HostileIconFiles, WithAnEventLoopTheIconArrivesLaterAndIsAnnounced) {
 
     EXPECT_EQ(iconOfEntryNaming(image), win16::HICON{});
     EXPECT_EQ(win16::GetLastError(), win16::ERROR_IO_PENDING);
-    EXPECT_GT(win16::DecoderProcess(), 0);
-    // The loop: woken by what the hook watches, as the bar's is; until the message comes.
-    win16::MSG msg{};
-    while (!win16::PeekMessage(&msg, window, arrived, arrived, win16::PM_REMOVE)) {
+    // The loop: woken by what the hook watches, as the bar's is, and by the messages; each arrival
+    // asks again.
+    win16::HICON icon{};
+    int arrivals = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (static_cast<win16::WORD>(icon) <= 1 && std::chrono::steady_clock::now() < deadline) {
+        win16::MSG msg{};
+        if (win16::PeekMessage(&msg, window, arrived, arrived, win16::PM_REMOVE)) {
+            ++arrivals;
+            win16::SetLastError(win16::ERROR_SUCCESS);
+            icon = iconOfEntryNaming(image);
+            if (static_cast<win16::WORD>(icon) <= 1) {
+                EXPECT_EQ(win16::GetLastError(), win16::ERROR_IO_PENDING);
+            }
+            continue;
+        }
         std::vector<pollfd> fds;
-        for (const int fd : watched)
+        for (const int fd : watchedNow())
             fds.push_back({fd, POLLIN, 0});
-        ASSERT_FALSE(fds.empty()) << "nothing to wait for, and no message";
-        poll(fds.data(), fds.size(), -1);
+        poll(fds.data(), fds.size(), 10);
         win16::ReapEndedChildren();
     }
-    const win16::HICON icon = iconOfEntryNaming(image);
-    ASSERT_GT(static_cast<win16::WORD>(icon), 1);
+    ASSERT_GT(static_cast<win16::WORD>(icon), 1) << arrivals << " arrivals";
     EXPECT_EQ(win16::GetIconImage(icon)->pixels[16 * 32 + 16], green);
     win16::DestroyIcon(icon);
+    // Asked again, it is there at once.
+    icon = iconOfEntryNaming(image);
+    EXPECT_GT(static_cast<win16::WORD>(icon), 1);
+    win16::DestroyIcon(icon);
     // With no work left the decoder ends, and its descriptors are let go.
-    while (win16::DecoderProcess() != -1 || !watched.empty()) {
+    while (win16::DecoderProcess() != -1 || !watchedNow().empty()) {
         std::vector<pollfd> fds;
-        for (const int fd : watched)
+        for (const int fd : watchedNow())
             fds.push_back({fd, POLLIN, 0});
         if (fds.empty()) break;
-        poll(fds.data(), fds.size(), -1);
+        poll(fds.data(), fds.size(), 100);
         win16::ReapEndedChildren();
     }
     EXPECT_EQ(win16::DecoderProcess(), -1);
-    EXPECT_TRUE(watched.empty());
+    EXPECT_TRUE(watchedNow().empty());
     win16::SetIconArrivalMessage(win16::HWND{}, 0);
     win16::SetChildWatchHook(nullptr);
     win16::DestroyWindowHandle(window);

@@ -172,6 +172,7 @@ TEST_F(ShellFileInfoOffTheCaller, TheCallerGetsWhatWasReadAndTheEntryIsReadAgain
     EXPECT_EQ(AskedAsTheGuiThread({entry}), Names{"Slow App"});             // the last read, until read again
     win16::AwaitDisplayNames();
     EXPECT_EQ(AskedAsTheGuiThread({entry}), Names{"Renamed App"});
+    win16::AwaitDisplayNames(); // the look again that the ask above ordered is done
 
     win16::SetDisplayLocale("de"); // another language is read again, not taken from the other's
     EXPECT_EQ(AskedAsTheGuiThread({entry}), Names{"slowapp.desktop"});

@@ -2,12 +2,20 @@
 
 #include "shell/child_reaper.h"
 
+#include <QObject>
 #include <QSocketNotifier>
+#include <QThread>
 
 namespace vcl::qt {
 
-ChildWatch::ChildWatch() {
-    win16::SetChildWatchHook([this](int fd, bool on) { watch(fd, on); });
+ChildWatch::ChildWatch() : context_(std::make_unique<QObject>()) {
+    // A program may be started off the GUI thread (the image decoder, for the icon reader): its
+    // notifier is made on the GUI thread all the same, in the order asked.
+    win16::SetChildWatchHook([this, context = context_.get()](int fd, bool on) {
+        if (QThread::currentThread() == context->thread()) return watch(fd, on);
+        QMetaObject::invokeMethod(
+            context, [this, fd, on] { watch(fd, on); }, Qt::QueuedConnection);
+    });
 }
 
 ChildWatch::~ChildWatch() {

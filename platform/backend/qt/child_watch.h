@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+class QObject;
 class QSocketNotifier;
 
 namespace vcl::qt {
@@ -20,6 +21,7 @@ private:
     void watch(int fd, bool on);
 
     std::unordered_map<int, std::unique_ptr<QSocketNotifier>> notifiers_;
+    std::unique_ptr<QObject> context_; // where notifiers asked for off the GUI thread are made
 };
 
 } // namespace vcl::qt

@@ -1,11 +1,13 @@
 // SHELL: ExtractIcon, which tells the kind of a file by its contents and takes its icon out.
 #include "kernel/codepage.h"
+#include "shell/child_reaper.h"
 #include "shell/decoded_icons.h"
 #include "shell/desktop_entry.h"
 #include "shell/elf_icons.h"
 #include "shell/file_bytes.h"
 #include "shell/gzip_inflate.h"
 #include "shell/ico_format.h"
+#include "shell/icon_reads.h"
 #include "shell/icon_theme.h"
 #include "shell/icons.h"
 #include "shell/image_decode.h"
@@ -148,9 +150,9 @@ FileIcons fromElf(const std::string& path, FileBytes& file, bool countOnly, std:
     return {};
 }
 
-// The icons of the file at `path` (UTF-8); nothing when it is not a kind of file that has icons.
-std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::size_t index) {
-    const IconSize size = systemIconSize();
+// The icons of the file at `path` (UTF-8), fitted to `size`; nothing when it is not a kind of file
+// that has icons.
+std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::size_t index, IconSize size) {
     // The running program's own icon is in its memory already: its file is not opened for it.
     if (const std::optional<ByteSpan> own = OwnIconOf(path)) {
         struct stat identity {};
@@ -180,6 +182,50 @@ std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::s
     return std::nullopt;
 }
 
+// A bare name (no '/') as ShellExecute finds it without a folder.
+std::optional<std::string> located(std::optional<std::string> path) {
+    if (path && !path->empty() && path->find('/') == std::string::npos)
+        path = FindFile(*path, "", ProgramFolder(), ProgramSearchPath(), "/");
+    return path;
+}
+
+// ExtractIcon's answer for icon `index` of `path` (UTF-8, as the caller named it), worked out here.
+IconAnswer answerFor(const std::optional<std::string>& file, UINT index, IconSize size) {
+    const std::optional<std::string> path = located(file);
+    const std::optional<FileIcons> icons = path ? iconsOf(*path, false, index, size) : std::nullopt;
+    if (!icons) return {IconAnswer::Kind::NotAnIconFile, std::nullopt};
+    switch (icons->image.state) {
+    case IconDecoding::None:
+        return {IconAnswer::Kind::None, std::nullopt};
+    case IconDecoding::Pending:
+        return {IconAnswer::Kind::Pending, std::nullopt};
+    case IconDecoding::Failed:
+        return {IconAnswer::Kind::Failed, std::nullopt};
+    case IconDecoding::Decoded:
+        break;
+    }
+    return {IconAnswer::Kind::Decoded, std::move(icons->image.image)};
+}
+
+HICON handleOf(IconAnswer answer, IconSize size) {
+    switch (answer.kind) {
+    case IconAnswer::Kind::NotAnIconFile:
+        return notAnIconFile;
+    case IconAnswer::Kind::None:
+        return HICON{};
+    case IconAnswer::Kind::Pending:
+        SetLastError(ERROR_IO_PENDING);
+        return HICON{};
+    case IconAnswer::Kind::Failed:
+        SetLastError(ERROR_BAD_FORMAT);
+        return HICON{};
+    case IconAnswer::Kind::Decoded:
+        break;
+    }
+    if (!answer.image) return HICON{};
+    return CreateIconFromImage(FitIconImage(*answer.image, size.width, size.height));
+}
+
 } // namespace
 
 /***********************************************************************
@@ -198,26 +244,22 @@ std::optional<FileIcons> iconsOf(const std::string& path, bool countOnly, std::s
 HICON ExtractIcon(HINSTANCE /*instance*/, LPCSTR file, UINT index) {
     const bool countOnly = index == countQuery16 || index == countQuery32;
     if (file == nullptr) return countOnly ? HICON{} : notAnIconFile;
-    std::optional<std::string> path = ToUtf8(file);
-    if (path && !path->empty() && path->find('/') == std::string::npos)
-        path = FindFile(*path, "", ProgramFolder(), ProgramSearchPath(), "/");
-    const std::optional<FileIcons> icons = path ? iconsOf(*path, countOnly, index) : std::nullopt;
-    if (countOnly) return HICON{static_cast<WORD>(icons ? std::min<std::size_t>(icons->count, 0xFFFF) : 0)};
-    if (!icons) return notAnIconFile;
-    switch (icons->image.state) {
-    case IconDecoding::None:
-        return HICON{};
-    case IconDecoding::Pending:
-        SetLastError(ERROR_IO_PENDING);
-        return HICON{};
-    case IconDecoding::Failed:
-        SetLastError(ERROR_BAD_FORMAT);
-        return HICON{};
-    case IconDecoding::Decoded:
-        break;
-    }
+    const std::optional<std::string> path = ToUtf8(file);
     const IconSize size = systemIconSize();
-    return CreateIconFromImage(FitIconImage(*icons->image.image, size.width, size.height));
+    if (countOnly) {
+        const std::optional<std::string> found = located(path);
+        const std::optional<FileIcons> icons = found ? iconsOf(*found, true, index, size) : std::nullopt;
+        return HICON{static_cast<WORD>(icons ? std::min<std::size_t>(icons->count, 0xFFFF) : 0)};
+    }
+    // Where an event loop watches, the file is read off the caller, which gets the answer last
+    // worked out; the running program's own icon is in its memory and is given at once.
+    if (path && !OwnIconOf(*path) && ChildrenWatched() && !OnIconReader()) {
+        const std::string key = *path + '\n' + std::to_string(index) + '\n' + std::to_string(size.width) +
+                                'x' + std::to_string(size.height);
+        return handleOf(AnswerOffTheCaller(key, [path, index, size] { return answerFor(path, index, size); }),
+                        size);
+    }
+    return handleOf(answerFor(path, index, size), size);
 }
 
 } // namespace win16

@@ -5,6 +5,7 @@
 #include "shell/child_reaper.h"
 #include "shell/decoded_icons.h"
 #include "shell/desktop_entry.h"
+#include "shell/icon_reads.h"
 
 #include <algorithm>
 #include <cstdlib> // defines __GLIBC__ on glibc
@@ -102,7 +103,8 @@ Index build(std::vector<std::string> roots, std::string searchPath) {
 }
 
 // The index, read again only after one of its folders changed (or PATH did). Where an event loop
-// watches, the walk (tens of milliseconds with thousands of entries) runs on a thread of its own:
+// watches, the walk (tens of milliseconds with thousands of entries) runs on a thread of its own
+// (on the icon reader's, which may wait, it is done there):
 // meanwhile the last index answers (none at first), and the icon arrival message says when the new
 // one is there.
 class LauncherIndex {
@@ -119,7 +121,7 @@ public:
         std::vector<std::string> roots = ApplicationFolders();
         std::unique_lock guard(lock_);
         if (!walking_ && !fresh(roots, searchPath)) {
-            if (ChildrenWatched()) {
+            if (ChildrenWatched() && !OnIconReader()) {
                 walking_ = true;
                 if (walker_.joinable()) walker_.join(); // ended: it cleared walking_ last thing
                 walker_ = std::thread([this, roots = std::move(roots), searchPath = std::move(searchPath)] {
@@ -134,6 +136,7 @@ public:
                 });
             } else {
                 index_ = build(std::move(roots), std::move(searchPath));
+                ReturnWalkedMemory();
             }
         }
         if (!index_) return std::nullopt;
