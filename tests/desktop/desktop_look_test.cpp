@@ -141,9 +141,12 @@ TEST_F(DesktopLook, ThePortalsPreferenceGivesTheFacesAndItsSignalRecoloursTheRun
         ASSERT_NO_FATAL_FAILURE(StartBarNear(0, 0));
         EXPECT_TRUE(FaceComesTo(darkGrey)) << "dark preferred at the start; " << Seen();
         // Another client of the bus saying the same is not the portal.
-        session_->Run({"gdbus", "emit", "--session", "--object-path", "/org/freedesktop/portal/desktop",
-                       "--signal", "org.freedesktop.portal.Settings.SettingChanged",
-                       "org.freedesktop.appearance", "color-scheme", "<uint32 2>"});
+        ASSERT_TRUE(qt_testing::FindProgram("gdbus")) << "gdbus is not installed (bash .ci/install)";
+        const qt_testing::Output emitted =
+            session_->Run({"gdbus", "emit", "--session", "--object-path", "/org/freedesktop/portal/desktop",
+                           "--signal", "org.freedesktop.portal.Settings.SettingChanged",
+                           "org.freedesktop.appearance", "color-scheme", "<uint32 2>"});
+        ASSERT_EQ(emitted.exitCode, 0) << emitted.err;
         EXPECT_FALSE(FaceComesTo(windowsGrey, std::chrono::seconds(1))) << "a signal not from the portal";
         Portal(2);
         EXPECT_TRUE(FaceComesTo(windowsGrey)) << "light preferred; " << Seen();
