@@ -36,6 +36,21 @@ public:
                                             std::vector<std::string>{Launcher, "--launch-immediately"},
                                             session.Environment(bar.UserEnvironment()))) {}
 
+    // What `script` (Python with pyatspi) prints, run with `window` as its argument.
+    std::string Ask(const char* script, const std::string& window) const {
+        return qt_testing::RunProgram({"/usr/bin/python3", "-c", script, window},
+                                      session_.Environment(bar_.UserEnvironment()))
+            .out;
+    }
+
+    // Whether the program's window called `window` says it is the active one: the bar has taken the
+    // focus that the window manager gave it, so a key pressed now reaches it.
+    bool IsActive(const std::string& window) const {
+        return qt_testing::RunProgram({"/usr/bin/python3", "-c", ActiveWindow, window},
+                                      session_.Environment(bar_.UserEnvironment()))
+                   .exitCode == 0;
+    }
+
     // "role:name" of the buttons, check boxes and labels in the program's windows called `window`,
     // one a line after a first newline, once each of `expected` is among them (else a failure names
     // those missing).
@@ -45,9 +60,7 @@ public:
             return names.find("\n" + name + "\n") != std::string::npos;
         };
         testing_support::WaitFor([&] {
-            names = "\n" + qt_testing::RunProgram({"/usr/bin/python3", "-c", ListNames, window},
-                                                  session_.Environment(bar_.UserEnvironment()))
-                               .out;
+            names = "\n" + Ask(ListNames, window);
             return std::all_of(expected.begin(), expected.end(), has);
         });
         for (const std::string& name : expected)
@@ -56,6 +69,16 @@ public:
     }
 
 private:
+    static constexpr const char* ActiveWindow = R"(
+import sys, pyatspi
+for app in pyatspi.Registry.getDesktop(0):
+    if app is not None and app.name == 'zarvowin':
+        for window in app:
+            if window is not None and window.name == sys.argv[1] and \
+                    window.getState().contains(pyatspi.STATE_ACTIVE):
+                sys.exit(0)
+sys.exit(1)
+)";
     static constexpr const char* ListNames = R"(
 import sys, pyatspi
 roles = ('push button', 'check box', 'label')

@@ -2,6 +2,7 @@
 // drop from a file manager and the linked-launch dialog, and a message box, each seen in English by
 // its window's title and heard in English over the accessibility bus (AT-SPI, as Orca reads it).
 // On a Japanese desktop, Qt's own file dialog speaks Japanese too.
+#include "accessibility_bus.h"
 #include "drop_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,40 +15,6 @@
 namespace desktop_testing {
 namespace {
 
-constexpr const char* BusLauncher = "/usr/libexec/at-spi-bus-launcher";
-
-// Exits 0 once the program's window called argv[1] says it is the active one: the bar has taken the
-// focus that the window manager gave it, so a key pressed now reaches it.
-constexpr const char* IsActive = R"(
-import sys, pyatspi
-for app in pyatspi.Registry.getDesktop(0):
-    if app is not None and app.name == 'zarvowin':
-        for window in app:
-            if window is not None and window.name == sys.argv[1] and \
-                    window.getState().contains(pyatspi.STATE_ACTIVE):
-                sys.exit(0)
-sys.exit(1)
-)";
-
-// Prints "role:name" of the buttons, check boxes and labels in the program's windows called
-// argv[1], one a line.
-constexpr const char* ListNames = R"(
-import sys, pyatspi
-roles = ('push button', 'check box', 'label')
-def walk(node):
-    for child in node:
-        if child is None:
-            continue
-        if child.getRoleName() in roles:
-            print(child.getRoleName() + ':' + child.name)
-        walk(child)
-for app in pyatspi.Registry.getDesktop(0):
-    if app is not None and app.name == 'zarvowin':
-        for window in app:
-            if window is not None and window.name == sys.argv[1]:
-                walk(window)
-)";
-
 class InALanguage : public DropTest {
 protected:
     explicit InALanguage(std::string lang) : lang_(std::move(lang)) {}
@@ -55,33 +22,17 @@ protected:
     void SetUp() override {
         DropTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (!std::filesystem::exists(BusLauncher)) GTEST_SKIP() << BusLauncher << " is not installed";
-        if (session_->Run({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)
-            GTEST_SKIP() << "python3-pyatspi is not installed";
-        busLauncher_ = std::make_unique<qt_testing::ChildProcess>(
-            std::vector<std::string>{BusLauncher, "--launch-immediately"},
-            session_->Environment(bar_->UserEnvironment()));
+        if (const std::optional<std::string> missing = AccessibilityBus::Missing(*session_))
+            GTEST_SKIP() << *missing;
+        bus_ = std::make_unique<AccessibilityBus>(*session_, *bar_);
     }
 
     std::vector<std::string> BarEnvironment() const override {
         return {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", "LANG=" + lang_};
     }
 
-    // What the bus names in the window called `window`, once each of `expected` is among it.
     std::string WaitForNames(const std::string& window, const std::vector<std::string>& expected) const {
-        std::string names;
-        testing_support::WaitFor([&] {
-            names = "\n" + qt_testing::RunProgram({"/usr/bin/python3", "-c", ListNames, window},
-                                                  session_->Environment(bar_->UserEnvironment()))
-                               .out;
-            return std::all_of(expected.begin(), expected.end(), [&](const std::string& name) {
-                return names.find("\n" + name + "\n") != std::string::npos;
-            });
-        });
-        for (const std::string& name : expected)
-            EXPECT_NE(names.find("\n" + name + "\n"), std::string::npos)
-                << name << " in " << window << ":" << names;
-        return names;
+        return bus_->WaitForNames(window, expected);
     }
 
     // The settings menu by the keyboard: Enter on the bar opens it, Down `downs` times and Enter chooses.
@@ -89,11 +40,8 @@ protected:
         session_->Run({"xdotool", "windowactivate", "--sync", barWindow_});
         // The window manager's answer is not yet the bar's: a key pressed before the bar has taken
         // the focus (xfwm4 hands it over a moment after a dialog closed) goes nowhere.
-        EXPECT_TRUE(testing_support::WaitFor([&] {
-            return qt_testing::RunProgram({"/usr/bin/python3", "-c", IsActive, "Zarvo for Win"},
-                                          session_->Environment(bar_->UserEnvironment()))
-                       .exitCode == 0;
-        })) << "the bar did not become the active window";
+        EXPECT_TRUE(testing_support::WaitFor([&] { return bus_->IsActive("Zarvo for Win"); }))
+            << "the bar did not become the active window";
         session_->Keys({"Return"});
         if (WaitForMenu().window.empty()) return;
         for (int i = 0; i < downs; ++i)
@@ -102,7 +50,7 @@ protected:
     }
 
     std::string lang_;
-    std::unique_ptr<qt_testing::ChildProcess> busLauncher_;
+    std::unique_ptr<AccessibilityBus> bus_;
 };
 
 class InEnglish : public InALanguage {

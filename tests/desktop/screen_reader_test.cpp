@@ -3,6 +3,7 @@
 // title once a program is assigned and by its number before, and a launcher's name follows its slot.
 // The bar is a frame and the dialogs are dialogs; the settings menu, once open, is there with its
 // items, and its opening is heard; every edit box is named by its label and labelled by it.
+#include "accessibility_bus.h"
 #include "desktop_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 
 namespace desktop_testing {
 namespace {
-
-constexpr const char* BusLauncher = "/usr/libexec/at-spi-bus-launcher";
 
 // Prints the names of the buttons in the program's window called argv[1], one a line.
 constexpr const char* ListButtons = R"(
@@ -75,12 +74,9 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (!std::filesystem::exists(BusLauncher)) GTEST_SKIP() << BusLauncher << " is not installed";
-        if (session_->Run({"/usr/bin/python3", "-c", "import pyatspi"}).exitCode != 0)
-            GTEST_SKIP() << "python3-pyatspi is not installed";
-        busLauncher_ = std::make_unique<qt_testing::ChildProcess>(
-            std::vector<std::string>{BusLauncher, "--launch-immediately"},
-            session_->Environment(bar_->UserEnvironment()));
+        if (const std::optional<std::string> missing = AccessibilityBus::Missing(*session_))
+            GTEST_SKIP() << *missing;
+        bus_ = std::make_unique<AccessibilityBus>(*session_, *bar_);
     }
 
     // The bar asks for the accessibility bus whatever the desktop's setting says.
@@ -93,9 +89,7 @@ protected:
     std::string WaitForNames(const std::string& window, const std::string& expected) const {
         std::string names;
         testing_support::WaitFor([&] {
-            names = qt_testing::RunProgram({"/usr/bin/python3", "-c", ListButtons, window},
-                                           session_->Environment(bar_->UserEnvironment()))
-                        .out;
+            names = bus_->Ask(ListButtons, window);
             return names == expected;
         });
         return names;
@@ -105,15 +99,13 @@ protected:
     std::string WaitForDescription(const std::string& window, const std::string& wanted) const {
         std::string said;
         testing_support::WaitFor([&] {
-            said = qt_testing::RunProgram({"/usr/bin/python3", "-c", DescribeWindow, window},
-                                          session_->Environment(bar_->UserEnvironment()))
-                       .out;
+            said = bus_->Ask(DescribeWindow, window);
             return said.find(wanted) != std::string::npos;
         });
         return said;
     }
 
-    std::unique_ptr<qt_testing::ChildProcess> busLauncher_;
+    std::unique_ptr<AccessibilityBus> bus_;
 };
 
 TEST_F(ScreenReader, HearsEveryBarButtonByItsCaptionOrHintAndALaunchersNameFollowsItsSlot) {

@@ -4,6 +4,7 @@
 #include "desktop_look.h"
 #include "file_helpers.h"
 #include "qt_fixture.h"
+#include "syscall_trap.h"
 
 #include <QApplication>
 
@@ -28,35 +29,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::atomic<int> forbiddenCalls{0};
-std::atomic<long> firstForbidden{-1};
-
-void OnForbiddenCall(int, siginfo_t* info, void*) {
-    if (forbiddenCalls++ == 0) firstForbidden = info->si_syscall;
-}
-
-// From here on the calling thread (only) may not name a path to the kernel: each such call is
-// counted by SIGSYS instead of being made.
-bool TrapPathCallsOnThisThread() {
-    std::vector<sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-    const long calls[] = {
+// What the GUI thread may not ask once the bar runs: any call that names a path.
+constexpr long pathCalls[] = {
 #ifdef SYS_open
-        SYS_open,       SYS_stat,       SYS_lstat,
-        SYS_access,     SYS_readlink,
+    SYS_open,       SYS_stat,       SYS_lstat,
+    SYS_access,     SYS_readlink,
 #endif
-        SYS_openat,     SYS_newfstatat, SYS_statx,
-        SYS_faccessat,  SYS_faccessat2, SYS_statfs,
-        SYS_readlinkat, SYS_getdents64, SYS_inotify_add_watch,
-    };
-    for (const long call : calls) {
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP));
-    }
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
-}
+    SYS_openat,     SYS_newfstatat, SYS_statx,
+    SYS_faccessat,  SYS_faccessat2, SYS_statfs,
+    SYS_readlinkat, SYS_getdents64, SYS_inotify_add_watch,
+};
 
 constexpr char breezeDark[] = "[Colors:Button]\nBackgroundNormal=49,54,59\nForegroundNormal=252,252,252\n"
                               "[Colors:Window]\nBackgroundNormal=42,46,50\nForegroundNormal=252,252,252\n";
@@ -75,17 +57,14 @@ constexpr char breezeDark[] = "[Colors:Button]\nBackgroundNormal=49,54,59\nForeg
     {
         const vcl::qt::DesktopLook look;
         if (QApplication::palette().color(QPalette::Button) != QColor(0xC0, 0xC0, 0xC0)) ++faults;
-        struct sigaction trap {};
-        trap.sa_sigaction = OnForbiddenCall;
-        trap.sa_flags = SA_SIGINFO;
-        sigaction(SIGSYS, &trap, nullptr);
-        if (!TrapPathCallsOnThisThread()) std::_Exit(100);
+        const testing_support::ForbiddenCalls forbidden;
+        if (!testing_support::TrapCallsOnThisThread(pathCalls)) std::_Exit(100);
         go.release();
         if (!qt_testing::ProcessEventsUntil(
                 [] { return QApplication::palette().color(QPalette::Button) == QColor(49, 54, 59); }))
             ++faults;
-        if (forbiddenCalls != 0) {
-            std::fprintf(stderr, "first system call asked: %ld\n", firstForbidden.load());
+        if (forbidden.Count() != 0) {
+            std::fprintf(stderr, "first system call asked: %ld\n", forbidden.First());
             faults += 10;
         }
         desktop.join();

@@ -3,6 +3,7 @@
 // is read again and announced through the message loop, whether inotify sees it or only the poll.
 #include "kernel/profile_watch.h"
 #include "profile_test_files.h"
+#include "syscall_trap.h"
 #include "user/window.h"
 
 #include <gtest/gtest.h>
@@ -191,52 +192,29 @@ TEST_F(ProfileWatch, WhereTheFileLivesIsKeptCurrent) {
 
 // ---- the calling thread asks the file system nothing after the first read -------------------------
 
-std::atomic<int> forbiddenCalls{0};
-std::atomic<long> firstForbidden{-1};
-
-void OnForbiddenCall(int, siginfo_t* info, void*) {
-    if (forbiddenCalls++ == 0) firstForbidden = info->si_syscall;
-}
-
-// From here on the calling thread (only) may not name a path to the kernel: each such call is
-// counted by SIGSYS instead of being made.
-void TrapPathCallsOnThisThread() {
-    std::vector<sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-    const long calls[] = {
+// What the calling thread may not ask once the file has been read first: any call that names a path.
+constexpr long pathCalls[] = {
 #ifdef SYS_open
-        SYS_open,       SYS_stat,       SYS_lstat,     SYS_access,    SYS_readlink,   SYS_rename,
-        SYS_unlink,     SYS_mkdir,
+    SYS_open,       SYS_stat,       SYS_lstat,     SYS_access,    SYS_readlink,   SYS_rename,
+    SYS_unlink,     SYS_mkdir,
 #endif
-        SYS_openat,     SYS_newfstatat, SYS_statx,     SYS_faccessat, SYS_faccessat2, SYS_readlinkat,
-        SYS_statfs,     SYS_renameat,   SYS_renameat2, SYS_unlinkat,  SYS_mkdirat,    SYS_inotify_add_watch,
-        SYS_getdents64, SYS_chdir,      SYS_getcwd,
-    };
-    for (const long call : calls) {
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP));
-    }
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
-    ASSERT_EQ(syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program), 0);
-}
+    SYS_openat,     SYS_newfstatat, SYS_statx,     SYS_faccessat, SYS_faccessat2, SYS_readlinkat,
+    SYS_statfs,     SYS_renameat,   SYS_renameat2, SYS_unlinkat,  SYS_mkdirat,    SYS_inotify_add_watch,
+    SYS_getdents64, SYS_chdir,      SYS_getcwd,
+};
 
 TEST_F(ProfileWatch, AfterTheFirstReadReadsAndAnActionsWritesAskTheFileSystemNothing) {
     WriteBytes(file_, "[CONFIG]\nEDITER=vi\n[RUN1]\nTitle=t\nFile=/bin/true\n");
     // The writer thread is started before, as the program's first save starts it long before.
     ASSERT_TRUE(Write("CONFIG", "TOP", "-26", dir_ / "other.ini"));
-    struct sigaction trap {
-    }, old{};
-    trap.sa_sigaction = OnForbiddenCall;
-    trap.sa_flags = SA_SIGINFO;
-    ASSERT_EQ(sigaction(SIGSYS, &trap, &old), 0);
-    forbiddenCalls = 0;
+    const testing_support::ForbiddenCalls forbidden;
+    ASSERT_TRUE(forbidden.Installed());
     std::string editor, names, keptAt;
     bool written = false;
     std::thread bar([&] {
         // The first read may wait for the disk: the program reads before its first paint.
         (void)Read("CONFIG", "EDITER", file_);
-        TrapPathCallsOnThisThread();
+        ASSERT_TRUE(testing_support::TrapCallsOnThisThread(pathCalls));
         editor = Read("CONFIG", "EDITER", file_);
         names = ReadProfile(nullptr, nullptr, file_).text;
         {
@@ -246,8 +224,7 @@ TEST_F(ProfileWatch, AfterTheFirstReadReadsAndAnActionsWritesAskTheFileSystemNot
         keptAt = win16::GetProfileFileKeptAt(file_.c_str());
     });
     bar.join();
-    sigaction(SIGSYS, &old, nullptr);
-    EXPECT_EQ(forbiddenCalls.load(), 0) << "first system call asked: " << firstForbidden.load();
+    EXPECT_EQ(forbidden.Count(), 0) << "first system call asked: " << forbidden.First();
     EXPECT_EQ(editor, "vi");
     EXPECT_EQ(names, "CONFIG");
     EXPECT_TRUE(written);

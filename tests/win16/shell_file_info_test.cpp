@@ -2,6 +2,7 @@
 // own name; failures as the API gives them.
 #include "file_helpers.h"
 #include "shell/file_info.h"
+#include "syscall_trap.h"
 #include "win16.h"
 
 #include "shell/child_reaper.h"
@@ -96,33 +97,15 @@ TEST_F(ShellFileInfo, ALongNameIsCutOnAWholeCharacter) {
 
 // ---- where an event loop runs, the caller asks the file system nothing --------------------------
 
-std::atomic<int> forbiddenCalls{0};
-std::atomic<long> firstForbidden{-1};
-
-void OnForbiddenCall(int, siginfo_t* info, void*) {
-    if (forbiddenCalls++ == 0) firstForbidden = info->si_syscall;
-}
-
-// From here on the calling thread (only) may not name a path to the kernel nor read a file: each
-// such call is counted by SIGSYS instead of being made.
-void TrapFileCallsOnThisThread() {
-    std::vector<sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
-    const long calls[] = {
+// What the calling thread may not ask where an event loop runs: any call that names a path or reads
+// a file.
+constexpr long fileCalls[] = {
 #ifdef SYS_open
-        SYS_open,   SYS_stat,       SYS_lstat, SYS_access,     SYS_readlink,
+    SYS_open,   SYS_stat,       SYS_lstat, SYS_access,     SYS_readlink,
 #endif
-        SYS_openat, SYS_newfstatat, SYS_statx, SYS_faccessat,  SYS_faccessat2,
-        SYS_read,   SYS_pread64,    SYS_fstat, SYS_readlinkat,
-    };
-    for (const long call : calls) {
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP));
-    }
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
-    ASSERT_EQ(syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program), 0);
-}
+    SYS_openat, SYS_newfstatat, SYS_statx, SYS_faccessat,  SYS_faccessat2,
+    SYS_read,   SYS_pread64,    SYS_fstat, SYS_readlinkat,
+};
 
 class ShellFileInfoOffTheCaller : public ShellFileInfo {
 protected:
@@ -137,21 +120,16 @@ protected:
     }
     // The display names that a thread trapped as the GUI thread would be is given, one per path.
     std::vector<std::optional<std::string>> AskedAsTheGuiThread(const std::vector<std::string>& paths) {
-        struct sigaction trap {
-        }, old{};
-        trap.sa_sigaction = OnForbiddenCall;
-        trap.sa_flags = SA_SIGINFO;
-        EXPECT_EQ(sigaction(SIGSYS, &trap, &old), 0);
-        forbiddenCalls = 0;
+        const testing_support::ForbiddenCalls forbidden;
+        EXPECT_TRUE(forbidden.Installed());
         std::vector<std::optional<std::string>> names;
         std::thread gui([&] {
-            TrapFileCallsOnThisThread();
+            ASSERT_TRUE(testing_support::TrapCallsOnThisThread(fileCalls));
             for (const std::string& path : paths)
                 names.push_back(DisplayName(path));
         });
         gui.join();
-        sigaction(SIGSYS, &old, nullptr);
-        EXPECT_EQ(forbiddenCalls.load(), 0) << "first system call asked: " << firstForbidden.load();
+        EXPECT_EQ(forbidden.Count(), 0) << "first system call asked: " << forbidden.First();
         return names;
     }
 };
