@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <iterator>
 #include <numeric>
 #include <sys/stat.h>
 #include <thread>
@@ -319,13 +320,18 @@ std::vector<WriteError> CarryOut(std::vector<Commit>& commits) {
     for (const Commit& commit : commits)
         carried.insert(carried.end(), commit.foreign.begin(), commit.foreign.end());
     // Saves that reached a file of ours just replaced: once their writers are done, what they wrote.
-    for (const Commit& commit : commits) {
+    for (auto it = commits.begin(); it != commits.end(); ++it) {
+        const Commit& commit = *it;
         if (!commit.replaced) continue;
         const std::optional<FileIdentity> replacedAtStart = IdentityOfOpen(commit.replaced->Get());
         while (StillWritten(commit.replaced->Get())) {
             if (Clock::now() >= deadline) {
                 if (IdentityOfOpen(commit.replaced->Get()) != replacedAtStart)
                     HandOver(location, env, cp, commit.replaced, commit.replacedBefore, {});
+                // Those of the batch not yet waited for go on as they came.
+                for (auto later = std::next(it); later != commits.end(); ++later)
+                    if (later->replaced)
+                        HandOver(location, env, cp, later->replaced, later->replacedBefore, {});
                 return outOfPatience(carried);
             }
             std::this_thread::sleep_for(kWritersPoll);
